@@ -1,0 +1,95 @@
+#pragma once
+
+#include "store/CItemDetails.h"
+
+#include <QString>
+#include <memory>
+
+class Database;
+class Recordset;
+
+// The one object that opens the two libraries and answers every read of them.
+class CDataProvider
+{
+public:
+    // Opens both libraries; a missing file starts the relocation dialogue. Throws CQuarryError on any other
+    // failure, and QuarryErr::EndProgram when the user chose to leave.
+    CDataProvider();
+    ~CDataProvider();
+    CDataProvider(const CDataProvider&) = delete;
+    CDataProvider& operator=(const CDataProvider&) = delete;
+
+    void OpenDatabases();
+    void CloseDatabases();
+
+    Database* InternalDatabase() const { return m_icdb.get(); }
+    Database* UserDatabase() const { return m_ucdb.get(); }
+    QString InternalDatabaseName() const { return m_icdbPath; }
+    QString UserDatabaseName() const { return m_ucdbPath; }
+    static QString TableItemDetailsName() { return QStringLiteral("tblItemDetails"); }
+
+    static bool ValidateDatabaseLocation(const QString& folder);
+    static bool ValidateUserDatabaseLocation(const QString& folder);
+
+    QString Version() const;
+    QString ReleaseDate() const;
+
+    // Current and look-up items.
+    void SetCurrentItemDetail(qint32 itemID, bool internal);
+    // The current row read afresh, or nullptr when there is none.
+    Recordset* CurrentItemDetails();
+    qint32 CurrentItemID() const { return m_currentID; }
+    bool CurrentItemInternal() const { return m_currentInternal; }
+    bool ItemExists(qint32 itemID, bool internal);
+    Recordset* TempCurrentItemDetail(qint32 itemID, bool internal);
+    QString GetCategoryName(qint32 categoryID, bool internal);
+
+    // Tree rows and categories.
+    Recordset* TreeItems();
+    std::unique_ptr<Recordset> UserTreeItems();
+    Recordset* Categories();
+    std::unique_ptr<Recordset> UserCategories();
+
+    // Children.
+    std::unique_ptr<Recordset> OpenInternalChildren(qint32 parentID, bool internalCodeParent);
+    std::unique_ptr<Recordset> OpenInternalClassModuleChildren(qint32 parentID, bool internalCodeParent);
+    std::unique_ptr<Recordset> OpenUserClassModuleChildren(qint32 parentID, bool internalCodeParent);
+    std::unique_ptr<Recordset> OpenUserCategoryChildren(qint32 categoryID, bool internalCategory);
+
+    bool HasDeclaration(qint32 parentID, bool internal);
+    // Replaces word with its stored spelling when it is a reserved word.
+    bool IsReservedWord(QString& word);
+
+    // Dependencies of a procedure; nullptr for any other type.
+    std::unique_ptr<Recordset> Dependencies(qint32 itemID, bool internal, qint32 type, qint32 parentID,
+                                            bool internalCodeParent);
+    bool HasDependencies(qint32 itemID, bool internal, qint32 type, qint32 parentID, bool internalCodeParent);
+    std::unique_ptr<Recordset> OtherDependencies(qint32 itemID);
+
+    // How many seeks the current-item cursors have made (a repeated request must not seek again).
+    int CurrentSeekCount() const;
+
+private:
+    static std::unique_ptr<Database> OpenInternal(const QString& path, bool exclusive = false);
+    static std::unique_ptr<Database> OpenUser(const QString& path);
+    void RelocateInternal();
+    void RelocateUser();
+    std::unique_ptr<Recordset> DeclarationLookup(Database& db, qint32 itemID, qint32 parentID);
+    Recordset& LookupCursor(bool internal);
+
+    QString m_icdbPath;
+    QString m_ucdbPath;
+    bool m_currentInternal = false;
+    qint32 m_currentID = -1;
+    bool m_currentKnown = false;
+    std::unique_ptr<Database> m_icdb;
+    std::unique_ptr<Database> m_ucdb;
+    std::unique_ptr<Recordset> m_icCurrent;
+    std::unique_ptr<Recordset> m_ucCurrent;
+    std::unique_ptr<Recordset> m_icLookup;
+    std::unique_ptr<Recordset> m_ucLookup;
+    std::unique_ptr<Recordset> m_icCategories;
+    std::unique_ptr<Recordset> m_icTreeItems;
+    std::unique_ptr<Recordset> m_reservedWords;
+    Recordset* m_current = nullptr;
+};

@@ -1,0 +1,69 @@
+#include "store/LibrarySchema.h"
+
+#include "app/CProcGuard.h"
+#include "store/engine/Database.h"
+
+void CreateLibrarySchema(Database& db)
+{
+    QUARRY_PROC("LibrarySchema.CreateLibrarySchema");
+    // Text that people compare and sort (titles, names) compares without regard to letter case.
+    static const char* const statements[] = {
+        "CREATE TABLE tblItemDetails ("
+        " ItemID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " Type INTEGER,"
+        " ParentID INTEGER,"
+        " InternalCodeParent YESNO NOT NULL DEFAULT 0,"
+        " CategoryID INTEGER,"
+        " InternalCategory YESNO NOT NULL DEFAULT 0,"
+        " InternalCode YESNO NOT NULL DEFAULT 0,"
+        " Declaration YESNO NOT NULL DEFAULT 0,"
+        " ProcType INTEGER,"
+        " Title TEXT COLLATE NOCASE,"
+        " Description TEXT,"
+        " Code TEXT,"
+        " CodeRTF TEXT,"
+        " Example TEXT,"
+        " ExampleRtf TEXT,"
+        " Notes TEXT,"
+        " CreatedBy TEXT COLLATE NOCASE,"
+        " ModifiedBy TEXT COLLATE NOCASE,"
+        " DateCreated DATETIME,"
+        " DateModified DATETIME,"
+        " ReadOnly YESNO NOT NULL DEFAULT 0,"
+        " AppliesTo TEXT)",
+        "CREATE INDEX idxItemParent ON tblItemDetails (ParentID, Declaration)",
+        "CREATE INDEX idxItemCategory ON tblItemDetails (CategoryID)",
+        "CREATE INDEX idxItemType ON tblItemDetails (Type, Title)",
+        "CREATE TABLE tblDependencies ("
+        " ItemID INTEGER NOT NULL,"
+        " DependencyID INTEGER NOT NULL,"
+        " InternalDependency YESNO NOT NULL DEFAULT 0,"
+        " PRIMARY KEY (ItemID, DependencyID, InternalDependency))",
+        "CREATE TABLE tblOtherDependencies ("
+        " DepID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " ItemID INTEGER NOT NULL,"
+        " Dependency TEXT COLLATE NOCASE)",
+        "CREATE INDEX idxOtherDependencies ON tblOtherDependencies (ItemID)",
+        "CREATE TABLE tblBookMarks ("
+        " \"Key\" TEXT NOT NULL,"
+        " \"User\" TEXT COLLATE NOCASE NOT NULL,"
+        " Title TEXT,"
+        " \"Note\" TEXT)",
+        "CREATE INDEX idxBookMarks ON tblBookMarks (\"User\", \"Key\")",
+        "CREATE TABLE tblReservedWords (ReservedWord TEXT COLLATE NOCASE PRIMARY KEY)",
+        "CREATE TABLE tblVersion ("
+        " TheKey INTEGER PRIMARY KEY,"
+        " VersionOfLastAppliedUpdate TEXT,"
+        " ReleaseDateOfLastAppliedUpdate DATETIME)",
+    };
+    for (const char* sql : statements)
+        db.Execute(QString::fromLatin1(sql));
+}
+
+bool IsLibrarySchema(const Database& db)
+{
+    QUARRY_PROC("LibrarySchema.IsLibrarySchema");
+    const QStringList tables = db.TableNames();
+    return tables.contains(QStringLiteral("tblItemDetails")) && tables.contains(QStringLiteral("tblDependencies")) &&
+           tables.contains(QStringLiteral("tblOtherDependencies"));
+}

@@ -1,0 +1,133 @@
+#include "store/engine/Database.h"
+
+#include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "store/engine/DbConnection.h"
+#include "store/engine/Recordset.h"
+
+#include <sqlite3.h>
+
+Database::Database() : m_conn(std::make_shared<DbConnection>()) {}
+
+Database::~Database()
+{
+    m_conn->Close();
+}
+
+QString Database::Name() const
+{
+    return m_conn->path;
+}
+
+bool Database::IsOpen() const
+{
+    return m_conn->db != nullptr;
+}
+
+bool Database::IsReadOnly() const
+{
+    return m_conn->readOnly;
+}
+
+bool Database::IsExclusive() const
+{
+    return m_conn->exclusive;
+}
+
+sqlite3* Database::Handle() const
+{
+    return m_conn->db;
+}
+
+void Database::Close()
+{
+    QUARRY_PROC("Database.Close");
+    m_conn->Close();
+}
+
+void Database::Execute(const QString& sql, const QVariantList& params)
+{
+    QUARRY_PROC("Database.Execute");
+    m_conn->Require("Database.Execute");
+    dbutil::Statement st(m_conn->db, sql, QStringLiteral("Database.Execute"));
+    st.Bind(params);
+    while (st.Step()) {
+    }
+    m_affected = sqlite3_changes(m_conn->db);
+}
+
+int Database::RecordsAffected() const
+{
+    return m_affected;
+}
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, RecordsetType type,
+                                                   const QVariantList& params, bool readOnly)
+{
+    QUARRY_PROC("Database.OpenRecordset");
+    m_conn->Require("Database.OpenRecordset");
+    return std::unique_ptr<Recordset>(new Recordset(m_conn, source, type, params, readOnly));
+}
+
+void Database::BeginTrans()
+{
+    QUARRY_PROC("Database.BeginTrans");
+    m_conn->Require("Database.BeginTrans");
+    if (m_conn->transactionDepth == 0) {
+        // Deferred: the write lock is taken by the first write, so readers are not held up by an idle edit.
+        Execute(QStringLiteral("BEGIN"));
+    } else {
+        Execute(QStringLiteral("SAVEPOINT nested%1").arg(m_conn->transactionDepth));
+    }
+    ++m_conn->transactionDepth;
+}
+
+void Database::CommitTrans()
+{
+    QUARRY_PROC("Database.CommitTrans");
+    m_conn->Require("Database.CommitTrans");
+    if (m_conn->transactionDepth == 0)
+        throw CQuarryError(3034, QStringLiteral("Database.CommitTrans"),
+                           QStringLiteral("You tried to commit or rollback without first beginning a transaction."));
+    --m_conn->transactionDepth;
+    if (m_conn->transactionDepth == 0)
+        Execute(QStringLiteral("COMMIT"));
+    else
+        Execute(QStringLiteral("RELEASE nested%1").arg(m_conn->transactionDepth));
+}
+
+void Database::Rollback()
+{
+    QUARRY_PROC("Database.Rollback");
+    m_conn->Require("Database.Rollback");
+    if (m_conn->transactionDepth == 0)
+        throw CQuarryError(3034, QStringLiteral("Database.Rollback"),
+                           QStringLiteral("You tried to commit or rollback without first beginning a transaction."));
+    --m_conn->transactionDepth;
+    if (m_conn->transactionDepth == 0) {
+        if (!sqlite3_get_autocommit(m_conn->db))
+            Execute(QStringLiteral("ROLLBACK"));
+    } else {
+        Execute(QStringLiteral("ROLLBACK TO nested%1").arg(m_conn->transactionDepth));
+        Execute(QStringLiteral("RELEASE nested%1").arg(m_conn->transactionDepth));
+    }
+}
+
+bool Database::InTransaction() const
+{
+    return m_conn->transactionDepth > 0;
+}
+
+QStringList Database::TableNames() const
+{
+    QUARRY_PROC("Database.TableNames");
+    m_conn->Require("Database.TableNames");
+    dbutil::Statement st(m_conn->db,
+                         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                        "'sqlite_%' ORDER BY name"),
+                         QStringLiteral("Database.TableNames"));
+    QStringList names;
+    while (st.Step())
+        names << st.Value(0).toString();
+    return names;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The shared state behind one open file: a Database and every Recordset opened on it hold it, so that a
+// recordset left open after its database closed fails cleanly instead of touching freed memory.
+struct DbConnection
+{
+    sqlite3* db = nullptr;
+    QString path;
+    bool readOnly = false;
+    bool exclusive = false;
+    int lockFd = -1;
+    int transactionDepth = 0;
+
+    void Close();
+    void Require(const char* source) const;
+};
+
+namespace dbutil
+{
+// Throws the error that matches the engine's result code, with the engine's own message.
+[[noreturn]] void Fail(sqlite3* db, int rc, const QString& source);
+long NumberFor(int rc);
+
+// A prepared statement that finalizes itself.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const QString& sql, const QString& source);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(const QVariantList& params);
+    void Bind(int index, const QVariant& value);
+    // True while a row is there; throws on failure.
+    bool Step();
+    void Reset();
+    int ColumnCount() const;
+    QString ColumnName(int i) const;
+    QString DeclType(int i) const;
+    QVariant Value(int i) const;
+    sqlite3_stmt* Raw() const { return m_stmt; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_source;
+};
+
+// Dates are stored as text that sorts and compares exactly, to the millisecond.
+QString DateToText(const QDateTime& dt);
+QVariant FromColumn(const QVariant& raw, const QString& declType);
+} // namespace dbutil

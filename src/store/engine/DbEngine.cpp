@@ -1,0 +1,323 @@
+#include "store/engine/DbEngine.h"
+
+#include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "store/engine/Database.h"
+#include "store/engine/DbConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+const QString kSource = QStringLiteral("DbEngine.OpenDatabase");
+
+void KeyWith(sqlite3* db, const QString& password)
+{
+    if (password.isEmpty())
+        return;
+    const QByteArray pw = password.toUtf8();
+    sqlite3_key(db, pw.constData(), int(pw.size()));
+}
+
+bool HasPlainHeader(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The first read of a file tells whether the key fits. A plain file, a keyed file and a damaged one fail alike,
+// so the file itself is looked at to say which.
+[[noreturn]] void FailOpen(sqlite3* db, int rc, const QString& path, const QString& password)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const qint64 size = QFileInfo(path).size();
+    if ((rc & 0xff) == SQLITE_NOTADB) {
+        if (HasPlainHeader(path)) {
+            if (!password.isEmpty())
+                throw CQuarryError(QuarryErr::NotALibrary, kSource,
+                                   QStringLiteral("The file '%1' is not a protected code library.").arg(file));
+            throw CQuarryError(QuarryErr::Damaged, kSource,
+                               QStringLiteral("The file '%1' is damaged and cannot be read.").arg(file));
+        }
+        if (!password.isEmpty() && size >= 1024 && size % 1024 == 0)
+            throw CQuarryError(QuarryErr::WrongPassword, kSource,
+                               QStringLiteral("The password for '%1' is not valid.").arg(file));
+        if (password.isEmpty() && size >= 1024 && size % 1024 == 0)
+            throw CQuarryError(QuarryErr::NotALibrary, kSource,
+                               QStringLiteral("The file '%1' is not a code library that opens without a password.")
+                                   .arg(file));
+        throw CQuarryError(QuarryErr::NotALibrary, kSource,
+                           QStringLiteral("The file '%1' is not a code library.").arg(file));
+    }
+    if ((rc & 0xff) == SQLITE_CORRUPT)
+        throw CQuarryError(QuarryErr::Damaged, kSource,
+                           QStringLiteral("The file '%1' is damaged and cannot be read.").arg(file));
+    dbutil::Fail(db, rc, kSource);
+}
+
+int RunScalar(sqlite3* db, const char* sql, QString* text)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            if (text)
+                *text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+} // namespace
+
+DbEngine& DbEngine::Instance()
+{
+    static DbEngine engine;
+    return engine;
+}
+
+QString DbEngine::Version() const
+{
+    QString cipher;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        RunScalar(db, "PRAGMA cipher_version", &cipher);
+    sqlite3_close_v2(db);
+    return QStringLiteral("SQLCipher %1 (SQLite %2)").arg(cipher, QString::fromLatin1(sqlite3_libversion()));
+}
+
+QString DbEngine::PasswordOf(const QString& connect)
+{
+    for (const QString& part : connect.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (part.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive))
+            return part.mid(4);
+    }
+    return QString();
+}
+
+std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
+                                                 const QString& connect)
+{
+    QUARRY_PROC("DbEngine.OpenDatabase");
+    const QFileInfo info(path);
+    const QString file = QDir::toNativeSeparators(path);
+    if (path.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists())
+        throw CQuarryError(QuarryErr::PathNotValid, kSource, QStringLiteral("'%1' is not a valid path.").arg(file));
+    if (!info.exists())
+        throw CQuarryError(QuarryErr::FileNotFound, kSource, QStringLiteral("Could not find file '%1'.").arg(file));
+
+    std::unique_ptr<Database> database(new Database());
+    DbConnection& c = *database->m_conn;
+    c.path = path;
+    c.readOnly = readOnly;
+    c.exclusive = exclusive;
+
+    // Every open holds a shared lock on the file for as long as it stays open; an exclusive open needs nobody else
+    // to have it open at all.
+    c.lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (c.lockFd < 0)
+        throw CQuarryError(QuarryErr::FileNotFound, kSource, QStringLiteral("Could not open file '%1'.").arg(file));
+    if (::flock(c.lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        c.Close();
+        throw CQuarryError(3045, kSource,
+                           QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+    }
+
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3* db = c.db;
+        c.db = nullptr;
+        const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        c.Close();
+        throw CQuarryError(dbutil::NumberFor(rc), kSource, QStringLiteral("%1: '%2'").arg(msg, file));
+    }
+    const QString password = PasswordOf(connect);
+    KeyWith(c.db, password);
+    sqlite3_busy_timeout(c.db, m_busyTimeoutMs);
+    sqlite3_extended_result_codes(c.db, 0);
+
+    rc = RunScalar(c.db, "SELECT count(*) FROM sqlite_master", nullptr);
+    if (rc == SQLITE_OK) {
+        QString check;
+        rc = RunScalar(c.db, "PRAGMA quick_check", &check);
+        if (rc == SQLITE_OK && check != QLatin1String("ok"))
+            rc = SQLITE_CORRUPT;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3* db = c.db;
+        try {
+            FailOpen(db, rc, path, password);
+        } catch (...) {
+            c.Close();
+            throw;
+        }
+    }
+    if (!readOnly)
+        RunScalar(c.db, "PRAGMA foreign_keys = OFF", nullptr);
+    return database;
+}
+
+std::unique_ptr<Database> DbEngine::CreateDatabase(const QString& path, const QString& connect)
+{
+    QUARRY_PROC("DbEngine.CreateDatabase");
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists())
+        throw CQuarryError(QuarryErr::PathNotValid, QStringLiteral("DbEngine.CreateDatabase"),
+                           QStringLiteral("'%1' is not a valid path.").arg(QDir::toNativeSeparators(path)));
+    if (info.exists())
+        throw CQuarryError(3204, QStringLiteral("DbEngine.CreateDatabase"),
+                           QStringLiteral("Database '%1' already exists.").arg(QDir::toNativeSeparators(path)));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        dbutil::Fail(nullptr, rc, QStringLiteral("DbEngine.CreateDatabase"));
+    }
+    KeyWith(db, PasswordOf(connect));
+    // Writing the schema page now makes the file a real (keyed) database on disk.
+    const int wrc = RunScalar(db, "PRAGMA user_version = 1", nullptr);
+    sqlite3_close_v2(db);
+    if (wrc != SQLITE_OK) {
+        QFile::remove(path);
+        dbutil::Fail(nullptr, wrc, QStringLiteral("DbEngine.CreateDatabase"));
+    }
+    return OpenDatabase(path, false, false, connect);
+}
+
+void DbEngine::CompactDatabase(const QString& source, const QString& destination, const QString& connect)
+{
+    QUARRY_PROC("DbEngine.CompactDatabase");
+    if (QFileInfo::exists(destination))
+        throw CQuarryError(3204, QStringLiteral("DbEngine.CompactDatabase"),
+                           QStringLiteral("Database '%1' already exists.").arg(QDir::toNativeSeparators(destination)));
+    auto db = OpenDatabase(source, true, true, connect);
+    // The copy carries the same key as the source (none for a plain file).
+    db->Execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {destination, PasswordOf(connect)});
+    try {
+        db->Execute(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        db->Execute(QStringLiteral("DETACH DATABASE compacted"));
+    } catch (...) {
+        db->Close();
+        QFile::remove(destination);
+        throw;
+    }
+    db->Close();
+}
+
+void DbEngine::RepairDatabase(const QString& path, const QString& connect)
+{
+    QUARRY_PROC("DbEngine.RepairDatabase");
+    const QString password = PasswordOf(connect);
+    std::unique_ptr<Database> db;
+    try {
+        db = OpenDatabase(path, true, false, connect);
+        QString check;
+        if (RunScalar(db->Handle(), "PRAGMA integrity_check", &check) == SQLITE_OK && check == QLatin1String("ok"))
+            return;
+    } catch (const CQuarryError& e) {
+        if (e.Number() != QuarryErr::Damaged)
+            throw;
+    }
+    if (db)
+        db->Close();
+
+    // Rebuild: open without the check, copy the schema and every row that can still be read into a fresh file,
+    // then put the fresh file in place of the damaged one.
+    const QString rebuilt = path + QStringLiteral(".repair");
+    QFile::remove(rebuilt);
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    auto cleanup = [&]() {
+        sqlite3_close_v2(src);
+        sqlite3_close_v2(dst);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(QFile::encodeName(rebuilt).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        cleanup();
+        throw CQuarryError(QuarryErr::Damaged, QStringLiteral("DbEngine.RepairDatabase"),
+                           QStringLiteral("The file '%1' cannot be repaired.").arg(QDir::toNativeSeparators(path)));
+    }
+    KeyWith(src, password);
+    KeyWith(dst, password);
+    QList<QPair<QString, QString>> tables;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(src, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL", -1,
+                           &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            tables.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
+        sqlite3_finalize(st);
+    }
+    if (tables.isEmpty()) {
+        cleanup();
+        QFile::remove(rebuilt);
+        throw CQuarryError(QuarryErr::Damaged, QStringLiteral("DbEngine.RepairDatabase"),
+                           QStringLiteral("The file '%1' cannot be repaired.").arg(QDir::toNativeSeparators(path)));
+    }
+    sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& [name, sql] : tables) {
+        if (name.startsWith(QLatin1String("sqlite_")))
+            continue;
+        sqlite3_exec(dst, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        // Read forwards until the damage, then backwards from the end, so rows on both sides survive.
+        for (const char* order : {"ASC", "DESC"}) {
+            const QByteArray sel =
+                QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid %2").arg(name, QLatin1String(order)).toUtf8();
+            sqlite3_stmt* rd = nullptr;
+            if (sqlite3_prepare_v2(src, sel.constData(), -1, &rd, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(rd);
+                continue;
+            }
+            const int n = sqlite3_column_count(rd);
+            QString marks;
+            for (int i = 0; i < n; ++i)
+                marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+            const QByteArray ins = QStringLiteral("INSERT OR IGNORE INTO \"%1\" VALUES (%2)").arg(name, marks).toUtf8();
+            sqlite3_stmt* wr = nullptr;
+            sqlite3_prepare_v2(dst, ins.constData(), -1, &wr, nullptr);
+            while (wr && sqlite3_step(rd) == SQLITE_ROW) {
+                for (int i = 0; i < n; ++i)
+                    sqlite3_bind_value(wr, i + 1, sqlite3_column_value(rd, i));
+                sqlite3_step(wr);
+                sqlite3_reset(wr);
+            }
+            sqlite3_finalize(wr);
+            sqlite3_finalize(rd);
+        }
+    }
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(src, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", -1, &st,
+                           nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            sqlite3_exec(dst, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+    }
+    const int rc = sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr);
+    cleanup();
+    if (rc != SQLITE_OK) {
+        QFile::remove(rebuilt);
+        throw CQuarryError(QuarryErr::Damaged, QStringLiteral("DbEngine.RepairDatabase"),
+                           QStringLiteral("The file '%1' cannot be repaired.").arg(QDir::toNativeSeparators(path)));
+    }
+    QFile::remove(path);
+    QFile::rename(rebuilt, path);
+}

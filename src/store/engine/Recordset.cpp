@@ -1,0 +1,505 @@
+#include "store/engine/Recordset.h"
+
+#include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "store/engine/DbConnection.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace
+{
+QString Quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    return a == b;
+}
+} // namespace
+
+Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, RecordsetType type,
+                     const QVariantList& params, bool readOnly)
+    : m_conn(std::move(conn)), m_type(type), m_readOnly(readOnly || type == RecordsetType::Snapshot)
+{
+    QUARRY_PROC("Recordset.Open");
+    static const QRegularExpression bareName(QStringLiteral("^\\s*\\w+\\s*$"));
+    if (bareName.match(source).hasMatch()) {
+        // A table name: a table cursor (or the whole table as a set of rows).
+        LoadTableInfo(source.trimmed());
+        if (m_type != RecordsetType::Table)
+            LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Quoted(m_table)), {});
+        return;
+    }
+    if (m_type == RecordsetType::Table)
+        m_type = RecordsetType::Dynaset;
+    // A statement over one table with its key among the columns can be edited row by row.
+    static const QRegularExpression oneTable(
+        QStringLiteral("^\\s*select\\b.*?\\bfrom\\s+(\\w+)(\\s+as\\s+\\w+)?\\s*(\\r?\\n|\\s)*(where\\b|order\\b|;|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = oneTable.match(source);
+    const bool joined = source.contains(QLatin1String(" join "), Qt::CaseInsensitive) ||
+                        source.contains(QLatin1String(" union "), Qt::CaseInsensitive);
+    LoadAll(source, params);
+    if (m.hasMatch() && !joined && !m_readOnly) {
+        const QString table = m.captured(1);
+        const QStringList resultColumns = m_columns;
+        const QStringList resultTypes = m_declTypes;
+        LoadTableInfo(table);
+        // Keep the statement's columns, but know the key.
+        const int pk = m_pkColumn >= 0 ? m_pkColumn : -1;
+        const QString pkName = pk >= 0 ? m_columns.at(pk) : QString();
+        m_columns = resultColumns;
+        m_declTypes = resultTypes;
+        m_columnIndex.clear();
+        for (int i = m_columns.size() - 1; i >= 0; --i)
+            m_columnIndex.insert(m_columns.at(i).toLower(), i);
+        m_pkColumn = pkName.isEmpty() ? -1 : ColumnIndex(pkName);
+        if (m_pkColumn < 0)
+            m_table.clear();
+    }
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::Close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_deleted.clear();
+    m_seekStmt.reset();
+    m_editMode = EditNone;
+}
+
+void Recordset::Throw(long number, const char* source, const QString& text) const
+{
+    throw CQuarryError(number, QString::fromLatin1(source), text);
+}
+
+void Recordset::LoadTableInfo(const QString& table)
+{
+    m_conn->Require("Recordset.Open");
+    // Table names come from the program's own statements, never from the user.
+    dbutil::Statement info(m_conn->db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)),
+                           QStringLiteral("Recordset.Open"));
+    m_columns.clear();
+    m_declTypes.clear();
+    m_columnIndex.clear();
+    m_pkColumn = -1;
+    while (info.Step()) {
+        const int i = int(m_columns.size());
+        m_columns << info.Value(1).toString();
+        m_declTypes << info.Value(2).toString().toUpper();
+        m_columnIndex.insert(m_columns.last().toLower(), i);
+        if (info.Value(5).toInt() == 1)
+            m_pkColumn = i;
+    }
+    if (m_columns.isEmpty())
+        Throw(3078, "Recordset.Open", QStringLiteral("Cannot find the input table or query '%1'.").arg(table));
+    m_table = table;
+    dbutil::Statement sql(m_conn->db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                          QStringLiteral("Recordset.Open"));
+    sql.Bind(1, table);
+    m_autoIncrement = sql.Step() && sql.Value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    m_index = QStringLiteral("PrimaryKey");
+}
+
+void Recordset::LoadAll(const QString& sql, const QVariantList& params)
+{
+    m_conn->Require("Recordset.Open");
+    dbutil::Statement st(m_conn->db, sql, QStringLiteral("Recordset.Open"));
+    st.Bind(params);
+    if (m_columns.isEmpty()) {
+        for (int i = 0; i < st.ColumnCount(); ++i) {
+            m_columns << st.ColumnName(i);
+            m_declTypes << st.DeclType(i);
+        }
+        for (int i = m_columns.size() - 1; i >= 0; --i)
+            m_columnIndex.insert(m_columns.at(i).toLower(), i);
+    }
+    m_rows.clear();
+    const int n = st.ColumnCount();
+    while (st.Step()) {
+        Row row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = dbutil::FromColumn(st.Value(i), i < m_declTypes.size() ? m_declTypes.at(i) : QString());
+        m_rows.append(std::move(row));
+    }
+    m_deleted = QVector<bool>(m_rows.size(), false);
+    m_pos = 0;
+    m_tableLoaded = true;
+}
+
+bool Recordset::ReadRowByKey(const QVariant& key, Row& row) const
+{
+    m_conn->Require("Recordset.Read");
+    dbutil::Statement st(m_conn->db,
+                         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
+                         QStringLiteral("Recordset.Read"));
+    st.Bind(1, key);
+    if (!st.Step())
+        return false;
+    // The set may show fewer columns than the table has: pick them by name.
+    row = Row(m_columns.size());
+    for (int i = 0; i < st.ColumnCount(); ++i) {
+        const int at = ColumnIndex(st.ColumnName(i));
+        if (at >= 0)
+            row[at] = dbutil::FromColumn(st.Value(i), st.DeclType(i));
+    }
+    return true;
+}
+
+int Recordset::ColumnIndex(const QString& name) const
+{
+    return m_columnIndex.value(name.toLower(), -1);
+}
+
+bool Recordset::HasField(const QString& name) const
+{
+    return ColumnIndex(name) >= 0;
+}
+
+const Recordset::Row& Recordset::CurrentRow(const char* source) const
+{
+    if (!m_open)
+        Throw(3420, source, QStringLiteral("Object invalid or no longer set."));
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        Throw(QuarryErr::NoCurrentRecord, source, QStringLiteral("No current record."));
+    if (m_deleted.at(m_pos))
+        Throw(QuarryErr::RowDeleted, source, QStringLiteral("Record is deleted."));
+    return m_rows.at(m_pos);
+}
+
+QVariant Recordset::Field(const QString& name) const
+{
+    const int i = ColumnIndex(name);
+    if (i < 0)
+        Throw(QuarryErr::ItemNotFound, "Recordset.Field", QStringLiteral("Item not found in this collection: %1").arg(name));
+    return Field(i);
+}
+
+QVariant Recordset::Field(int i) const
+{
+    if (m_editMode != EditNone)
+        return m_buffer.value(i);
+    return CurrentRow("Recordset.Field").value(i);
+}
+
+bool Recordset::Eof() const
+{
+    if (m_type == RecordsetType::Table && !m_tableLoaded)
+        return m_rows.isEmpty();
+    return m_pos >= m_rows.size();
+}
+
+bool Recordset::Bof() const
+{
+    return m_pos < 0 || m_rows.isEmpty();
+}
+
+void Recordset::SkipDeletedForward()
+{
+    while (m_pos < m_rows.size() && m_pos >= 0 && m_deleted.at(m_pos))
+        ++m_pos;
+}
+
+void Recordset::MoveFirst()
+{
+    if (m_type == RecordsetType::Table && !m_tableLoaded)
+        LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))), {});
+    m_editMode = EditNone;
+    m_pos = 0;
+    SkipDeletedForward();
+}
+
+void Recordset::MoveNext()
+{
+    if (m_pos >= m_rows.size())
+        Throw(QuarryErr::NoCurrentRecord, "Recordset.MoveNext", QStringLiteral("No current record."));
+    m_editMode = EditNone;
+    ++m_pos;
+    SkipDeletedForward();
+}
+
+void Recordset::MovePrevious()
+{
+    m_editMode = EditNone;
+    --m_pos;
+    while (m_pos >= 0 && m_deleted.at(m_pos))
+        --m_pos;
+}
+
+void Recordset::MoveLast()
+{
+    MoveFirst();
+    m_pos = int(m_rows.size()) - 1;
+    while (m_pos >= 0 && m_deleted.at(m_pos))
+        --m_pos;
+}
+
+long Recordset::RecordCount() const
+{
+    if (m_type == RecordsetType::Table && !m_tableLoaded) {
+        m_conn->Require("Recordset.RecordCount");
+        dbutil::Statement st(m_conn->db, QStringLiteral("SELECT count(*) FROM %1").arg(Quoted(m_table)),
+                             QStringLiteral("Recordset.RecordCount"));
+        return st.Step() ? long(st.Value(0).toLongLong()) : 0;
+    }
+    return long(m_deleted.count(false));
+}
+
+void Recordset::SetIndex(const QString& name)
+{
+    if (name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) != 0)
+        Throw(3800, "Recordset.SetIndex", QStringLiteral("'%1' is not an index in this table.").arg(name));
+    m_index = QStringLiteral("PrimaryKey");
+}
+
+void Recordset::Seek(const QString& comparison, const QVariant& key)
+{
+    if (m_type != RecordsetType::Table || m_pkColumn < 0)
+        Throw(3251, "Recordset.Seek", QStringLiteral("Operation is not supported for this type of object."));
+    if (comparison.trimmed() != QLatin1String("="))
+        Throw(QuarryErr::InvalidArgument, "Recordset.Seek", QStringLiteral("Only \"=\" seeks are supported."));
+    m_conn->Require("Recordset.Seek");
+    ++m_seekCount;
+    m_editMode = EditNone;
+    if (!m_seekStmt)
+        m_seekStmt = std::make_unique<dbutil::Statement>(
+            m_conn->db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
+            QStringLiteral("Recordset.Seek"));
+    m_seekStmt->Reset();
+    m_seekStmt->Bind(1, key);
+    Row row(m_columns.size());
+    bool found = false;
+    try {
+        found = m_seekStmt->Step();
+        if (found)
+            for (int i = 0; i < m_columns.size(); ++i)
+                row[i] = dbutil::FromColumn(m_seekStmt->Value(i), m_declTypes.at(i));
+        m_seekStmt->Reset();
+    } catch (...) {
+        m_seekStmt->Reset();
+        throw;
+    }
+    m_noMatch = !found;
+    m_rows.clear();
+    m_deleted.clear();
+    m_tableLoaded = true;
+    if (found) {
+        m_rows.append(row);
+        m_deleted.append(false);
+    }
+    m_pos = 0;
+}
+
+QVariant Recordset::Bookmark() const
+{
+    if (m_pkColumn < 0)
+        Throw(3159, "Recordset.Bookmark", QStringLiteral("Not a valid bookmark."));
+    return CurrentRow("Recordset.Bookmark").value(m_pkColumn);
+}
+
+void Recordset::SetBookmark(const QVariant& bookmark)
+{
+    if (m_pkColumn < 0 || !bookmark.isValid())
+        Throw(3159, "Recordset.SetBookmark", QStringLiteral("Not a valid bookmark."));
+    m_editMode = EditNone;
+    Row row;
+    const bool found = ReadRowByKey(bookmark, row);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_deleted.at(i) && SameValue(m_rows.at(i).value(m_pkColumn), bookmark)) {
+            m_pos = i;
+            if (!found) {
+                m_deleted[i] = true;
+                Throw(QuarryErr::RowDeleted, "Recordset.SetBookmark", QStringLiteral("Record is deleted."));
+            }
+            m_rows[i] = row;
+            return;
+        }
+    }
+    if (!found)
+        Throw(QuarryErr::RowDeleted, "Recordset.SetBookmark", QStringLiteral("Record is deleted."));
+    m_rows.append(row);
+    m_deleted.append(false);
+    m_pos = int(m_rows.size()) - 1;
+}
+
+void Recordset::RequireEdit(const char* source) const
+{
+    if (!Updatable())
+        Throw(3027, source, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (m_conn->readOnly)
+        Throw(3027, source, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+void Recordset::AddNew()
+{
+    QUARRY_PROC("Recordset.AddNew");
+    RequireEdit("Recordset.AddNew");
+    m_buffer = Row(m_columns.size());
+    m_original = Row();
+    m_changed.clear();
+    if (m_autoIncrement && m_declTypes.value(m_pkColumn).contains(QLatin1String("INT"))) {
+        // The new row's number is known before it is saved: the next one the file would hand out.
+        dbutil::Statement st(
+            m_conn->db,
+            QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                           "coalesce((SELECT max(%1) FROM %2), 0)) + 1")
+                .arg(Quoted(m_columns.at(m_pkColumn)), Quoted(m_table)),
+            QStringLiteral("Recordset.AddNew"));
+        st.Bind(1, m_table);
+        st.Step();
+        m_buffer[m_pkColumn] = st.Value(0);
+        m_changed.insert(m_pkColumn);
+    }
+    m_editMode = EditAdd;
+}
+
+void Recordset::Edit()
+{
+    QUARRY_PROC("Recordset.Edit");
+    RequireEdit("Recordset.Edit");
+    const Row current = CurrentRow("Recordset.Edit");
+    // Read the row afresh: the comparison on save is against what the user starts editing.
+    Row fresh;
+    if (!ReadRowByKey(current.value(m_pkColumn), fresh)) {
+        m_deleted[m_pos] = true;
+        Throw(QuarryErr::RowDeleted, "Recordset.Edit", QStringLiteral("Record is deleted."));
+    }
+    m_rows[m_pos] = fresh;
+    m_original = fresh;
+    m_buffer = fresh;
+    m_changed.clear();
+    m_editMode = EditInProgress;
+}
+
+void Recordset::SetField(const QString& name, const QVariant& value)
+{
+    if (m_editMode == EditNone)
+        Throw(3020, "Recordset.SetField", QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    const int i = ColumnIndex(name);
+    if (i < 0)
+        Throw(QuarryErr::ItemNotFound, "Recordset.SetField", QStringLiteral("Item not found in this collection: %1").arg(name));
+    QVariant v = value;
+    if (v.isValid() && v.metaType().id() == QMetaType::Bool)
+        v = QVariant(static_cast<qlonglong>(v.toBool() ? -1 : 0));
+    m_buffer[i] = v;
+    m_changed.insert(i);
+}
+
+void Recordset::CancelUpdate()
+{
+    m_editMode = EditNone;
+    m_changed.clear();
+}
+
+void Recordset::Update()
+{
+    QUARRY_PROC("Recordset.Update");
+    if (m_editMode == EditNone)
+        Throw(3020, "Recordset.Update", QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    m_conn->Require("Recordset.Update");
+    sqlite3* db = m_conn->db;
+    if (m_editMode == EditAdd) {
+        QStringList cols;
+        QStringList marks;
+        QVariantList values;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            if (!m_changed.contains(i))
+                continue;
+            cols << Quoted(m_columns.at(i));
+            marks << QStringLiteral("?");
+            values << m_buffer.at(i);
+        }
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(m_table))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(Quoted(m_table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        dbutil::Statement st(db, sql, QStringLiteral("Recordset.Update"));
+        st.Bind(values);
+        try {
+            st.Step();
+        } catch (const CQuarryError& e) {
+            // Another user took the number this row was given: the same as a row changed under us.
+            if (e.Number() == 3022 && m_pkColumn >= 0 && m_changed.contains(m_pkColumn))
+                Throw(QuarryErr::RowChanged, "Recordset.Update",
+                      QStringLiteral("The record was changed by another user since you started editing it."));
+            throw;
+        }
+        if (m_type != RecordsetType::Table) {
+            Row row;
+            const QVariant key = m_pkColumn >= 0 && m_changed.contains(m_pkColumn)
+                                     ? m_buffer.at(m_pkColumn)
+                                     : QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(db)));
+            if (ReadRowByKey(key, row)) {
+                m_rows.append(row);
+                m_deleted.append(false);
+            }
+        }
+        m_editMode = EditNone;
+        m_changed.clear();
+        return;
+    }
+
+    // Only what changed is written, and only if the row still reads as it did when the edit began.
+    QStringList sets;
+    QVariantList values;
+    for (int i : m_changed) {
+        sets << Quoted(m_columns.at(i)) + QStringLiteral(" = ?");
+        values << m_buffer.at(i);
+    }
+    if (sets.isEmpty()) {
+        m_editMode = EditNone;
+        return;
+    }
+    QStringList checks;
+    checks << Quoted(m_columns.at(m_pkColumn)) + QStringLiteral(" = ?");
+    values << m_original.at(m_pkColumn);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (i == m_pkColumn)
+            continue;
+        checks << Quoted(m_columns.at(i)) + QStringLiteral(" IS ?");
+        QVariant o = m_original.at(i);
+        values << o;
+    }
+    dbutil::Statement st(
+        db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Quoted(m_table), sets.join(QLatin1Char(',')), checks.join(QStringLiteral(" AND "))),
+        QStringLiteral("Recordset.Update"));
+    st.Bind(values);
+    st.Step();
+    if (sqlite3_changes(db) == 0) {
+        Row probe;
+        if (ReadRowByKey(m_original.at(m_pkColumn), probe))
+            Throw(QuarryErr::RowChanged, "Recordset.Update",
+                  QStringLiteral("The record was changed by another user since you started editing it."));
+        m_deleted[m_pos] = true;
+        m_editMode = EditNone;
+        Throw(QuarryErr::RowDeleted, "Recordset.Update", QStringLiteral("Record is deleted."));
+    }
+    Row row;
+    if (ReadRowByKey(m_original.at(m_pkColumn), row))
+        m_rows[m_pos] = row;
+    m_editMode = EditNone;
+    m_changed.clear();
+}
+
+void Recordset::Delete()
+{
+    QUARRY_PROC("Recordset.Delete");
+    RequireEdit("Recordset.Delete");
+    const Row current = CurrentRow("Recordset.Delete");
+    dbutil::Statement st(m_conn->db,
+                         QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
+                         QStringLiteral("Recordset.Delete"));
+    st.Bind(1, current.value(m_pkColumn));
+    st.Step();
+    m_deleted[m_pos] = true;
+    m_editMode = EditNone;
+}

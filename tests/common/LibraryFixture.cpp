@@ -1,0 +1,105 @@
+#include "LibraryFixture.h"
+
+#include "app/CRegistry.h"
+#include "store/LibrarySchema.h"
+#include "store/engine/Database.h"
+#include "store/engine/DbEngine.h"
+#include "store/modDatabasePaths.h"
+#include "store/modItemKeys.h"
+
+#include <QDateTime>
+
+SettingsSandbox::SettingsSandbox() : m_old(qgetenv("QUARRY_SETTINGS_DIR")), m_had(qEnvironmentVariableIsSet("QUARRY_SETTINGS_DIR"))
+{
+    qputenv("QUARRY_SETTINGS_DIR", m_dir.path().toLocal8Bit());
+}
+
+SettingsSandbox::~SettingsSandbox()
+{
+    if (m_had)
+        qputenv("QUARRY_SETTINGS_DIR", m_old);
+    else
+        qunsetenv("QUARRY_SETTINGS_DIR");
+}
+
+void LibraryFixture::SetUp()
+{
+    m_settings = std::make_unique<SettingsSandbox>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    DbEngine::Instance().SetBusyTimeoutMs(0);
+    BuildInternalLibrary(ICPath());
+    BuildUserLibrary(UCPath());
+    PointSettingsAt(Folder(), Folder());
+}
+
+void LibraryFixture::TearDown()
+{
+    m_dir.reset();
+    m_settings.reset();
+}
+
+QString LibraryFixture::ICPath() const
+{
+    return Folder() + ICDBFileName;
+}
+
+QString LibraryFixture::UCPath() const
+{
+    return Folder() + UCDBFileName;
+}
+
+void LibraryFixture::PointSettingsAt(const QString& icFolder, const QString& ucFolder)
+{
+    SetICDBPath(icFolder);
+    SetUCDBPath(ucFolder);
+}
+
+qint32 LibraryFixture::AddRow(Database& db, int type, const QString& title, qint32 parentID, bool internalParent,
+                              qint32 categoryID, bool internalCategory, bool internalCode, bool declaration,
+                              int procType, const QString& code)
+{
+    db.Execute(QStringLiteral("INSERT INTO tblItemDetails (Type, Title, ParentID, InternalCodeParent, CategoryID, "
+                              "InternalCategory, InternalCode, Declaration, ProcType, Code, DateCreated) "
+                              "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+               {type, title, parentID, DbBool(internalParent), categoryID, DbBool(internalCategory),
+                DbBool(internalCode), DbBool(declaration), procType, NullIfZLS(code),
+                QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6))});
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT max(ItemID) AS id FROM tblItemDetails"), RecordsetType::Snapshot);
+    return qint32(rs->Field(0).toLongLong());
+}
+
+void LibraryFixture::BuildInternalLibrary(const QString& path)
+{
+    auto db = DbEngine::Instance().CreateDatabase(path, QStringLiteral(";PWD=") + GetICDBPassword());
+    CreateLibrarySchema(*db);
+    // Built-in categories carry -1 as their category: they are the rows the tree starts from.
+    const qint32 strings = AddRow(*db, ItemType::Category, QStringLiteral("Strings"), -1, false, -1, false, true, false, 0);
+    const qint32 files = AddRow(*db, ItemType::Category, QStringLiteral("Files"), -1, false, -1, false, true, false, 0);
+    Q_UNUSED(files);
+    const qint32 mod = AddRow(*db, ItemType::Module, QStringLiteral("modStrings"), strings, true, strings, true, true);
+    AddRow(*db, ItemType::Procedure, QStringLiteral("(Declarations)"), mod, true, strings, true, true, true, 0,
+           QStringLiteral("Option Explicit"));
+    const qint32 trim = AddRow(*db, ItemType::Procedure, QStringLiteral("TrimNulls"), mod, true, strings, true, true,
+                               false, 1, QStringLiteral("Public Function TrimNulls(s As String) As String\r\nEnd Function"));
+    const qint32 count = AddRow(*db, ItemType::Procedure, QStringLiteral("CountChars"), mod, true, strings, true, true,
+                                false, 1, QStringLiteral("Public Function CountChars() As Long\r\nEnd Function"));
+    const qint32 cls = AddRow(*db, ItemType::Class, QStringLiteral("CBuilder"), strings, true, strings, true, true);
+    AddRow(*db, ItemType::Member, QStringLiteral("Append"), cls, true, strings, true, true, false, 2);
+    AddRow(*db, ItemType::Property, QStringLiteral("Length"), cls, true, strings, true, true, false, 1);
+    db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (?,?,-1)"),
+                {trim, count});
+    db->Execute(QStringLiteral("INSERT INTO tblOtherDependencies (ItemID, Dependency) VALUES (?, ?)"),
+                {trim, QStringLiteral("Microsoft Scripting Runtime")});
+    for (const char* w : {"Dim", "Debug", "End", "Function", "Public", "String"})
+        db->Execute(QStringLiteral("INSERT INTO tblReservedWords (ReservedWord) VALUES (?)"), {QString::fromLatin1(w)});
+    db->Execute(QStringLiteral("INSERT INTO tblVersion VALUES (1, '6.0.1', ?)"),
+                {QDateTime(QDate(2026, 12, 1), QTime(14, 5, 9))});
+    db->Close();
+}
+
+void LibraryFixture::BuildUserLibrary(const QString& path)
+{
+    auto db = DbEngine::Instance().CreateDatabase(path);
+    CreateLibrarySchema(*db);
+    db->Close();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/CItemDetails.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Database;
+
+// Points the settings at a fresh folder for the length of a test, and restores the old value afterwards.
+class SettingsSandbox
+{
+public:
+    SettingsSandbox();
+    ~SettingsSandbox();
+    QString Folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// Small real library files in a temporary folder: a built-in library keyed with the password and a user library,
+// with the machine settings pointing at them.
+class LibraryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Folder() const { return m_dir->path() + QLatin1Char('/'); }
+    QString ICPath() const;
+    QString UCPath() const;
+
+    // Adds a row to an open library and returns its id.
+    static qint32 AddRow(Database& db, int type, const QString& title, qint32 parentID, bool internalParent,
+                         qint32 categoryID, bool internalCategory, bool internalCode, bool declaration = false,
+                         int procType = 1, const QString& code = QString());
+
+    // The tiny built-in library: two categories, a module with declarations and two procedures (one depending on
+    // the other), a class with a property and a member; reserved words; the version record.
+    static void BuildInternalLibrary(const QString& path);
+    static void BuildUserLibrary(const QString& path);
+    static void PointSettingsAt(const QString& icFolder, const QString& ucFolder);
+
+    std::unique_ptr<SettingsSandbox> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};

@@ -1,0 +1,228 @@
+#include "syntax/CRTFSyntax.h"
+#include "syntax/CRtfReader.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace
+{
+
+std::string PlainOf(const QString& rtf)
+{
+    return CRtfReader::PlainText(rtf).toStdString();
+}
+
+// The format of the first fragment of the document whose text contains what.
+std::optional<QTextCharFormat> FormatOf(const QTextDocument& doc, const QString& what)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(what))
+                return it.fragment().charFormat();
+    return std::nullopt;
+}
+
+const QStringList ReservedWords = {QStringLiteral("As"), QStringLiteral("Dim"), QStringLiteral("End"),
+                                   QStringLiteral("If"), QStringLiteral("Rem"), QStringLiteral("String"),
+                                   QStringLiteral("Sub"), QStringLiteral("Then")};
+
+} // namespace
+
+TEST(CRtfReaderRoundTripTest, GeneratedRichTextShowsTheSourceText)
+{
+    const char* sources[] = {
+        "If x Then\r\n",
+        "Sub Foo()\r\n    Dim s As String\r\n    s = \"it's {not} \\\\ here\" ' comment {x}\r\n\r\nEnd Sub\r\n",
+        "Rem old style remark\r\n\tx = y \\ 2 + {z}\r\n",
+        "\\leading backslash and }brace{\r\n",
+        "s = \"a\"\"b\" & \"é€ 日本\"\r\n' ñ\r\n",
+        "Foo(\"a\",\"bc\") 'x\r\n",
+        "x.y!z = -1.5E+3\r\n",
+    };
+    for (const char* source : sources) {
+        const QString code = QString::fromUtf8(source);
+        SCOPED_TRACE(source);
+        CRTFSyntax syntax(ReservedWords);
+        // The stored body is shown behind the header and closed by a brace; its two closing paragraph marks
+        // show as two more line ends.
+        const QString shown = syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
+        EXPECT_EQ(PlainOf(shown), (code + QStringLiteral("\r\n\r\n")).toStdString());
+        // The one-piece document ends with one paragraph mark more.
+        EXPECT_EQ(PlainOf(syntax.Generate(code)), (code + QStringLiteral("\r\n")).toStdString());
+    }
+}
+
+TEST(CRtfReaderRoundTripTest, UnixLineEndsComeBackAsCrLf)
+{
+    CRTFSyntax syntax(ReservedWords);
+    const QString shown = syntax.GetHeader() + syntax.GenerateBody(QStringLiteral("a = 1\nb = 2\n")) + u'}';
+    EXPECT_EQ(PlainOf(shown), "a = 1\r\nb = 2\r\n\r\n\r\n");
+}
+
+TEST(CRtfReaderTest, PlainTextCases)
+{
+    struct Case
+    {
+        const char* name;
+        const char* rtf;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"not rich text is kept", "plain {text} \\par here", "plain {text} \\par here"},
+        {"leading blank is not rich text", " {\\rtf1 x}", " {\\rtf1 x}"},
+        {"empty document", "{\\rtf1}", ""},
+        {"paragraph, line and tab", "{\\rtf1 a\\par b\\line c\\tab d}", "a\r\nb\r\nc\td"},
+        {"escaped line end is a paragraph", "{\\rtf1 a\\\r\nb}", "a\r\nb"},
+        {"raw line ends are not text", "{\\rtf1 a\r\nb\nc}", "abc"},
+        {"control symbols", "{\\rtf1 \\{x\\}\\\\\\~y}", "{x}\\\xC2\xA0y"},
+        {"control word eats one blank only", "{\\rtf1\\b  bold\\b0}", " bold"},
+        {"hex byte", "{\\rtf1 caf\\'e9}", "café"},
+        {"hex byte in the 1252 range", "{\\rtf1 \\'80 \\'93q\\'94}", "€ “q”"},
+        {"unicode with fallback", "{\\rtf1 \\u8364?5}", "€5"},
+        {"unicode with two fallback characters", "{\\rtf1\\uc2 \\u8364\\'80\\'80x}", "€x"},
+        {"unicode without fallback", "{\\rtf1\\uc0 \\u233 t\\u233 }", "été"},
+        {"negative unicode", "{\\rtf1 \\u-4064?}", "\xEF\x80\xA0"},
+        {"fallback skip is scoped to the group", "{\\rtf1{\\uc2 a}\\u233 ?b}", "aéb"},
+        {"unknown control words", "{\\rtf1 a\\foo b\\bar12 c\\baz-3 d}", "abcd"},
+        {"ignorable destination", "{\\rtf1 a{\\*\\foo hidden {nested} text}b}", "ab"},
+        {"tables and info", "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                            "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}Hello}",
+         "Hello"},
+        {"field shows its result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", "link"},
+        {"binary data is skipped", "{\\rtf1 a{\\pict\\bin3 }}}}b}", "ab"},
+        {"text after the document", "{\\rtf1 a}b", "a"},
+        {"missing closing brace", "{\\rtf1 a{\\b b", "ab"},
+        {"special characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
+         "—–•‘’“”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlainOf(QString::fromUtf8(c.rtf)), c.plain);
+    }
+}
+
+TEST(CRtfReaderDocumentTest, GeneratedColorsAndFontLandInTheDocument)
+{
+    CRTFSyntax syntax(ReservedWords);
+    syntax.SetCodeFontName(QStringLiteral("DejaVu Sans Mono"));
+    syntax.SetCodeFontSize(13);
+    syntax.SetCodeKeywordColor(0x800000);
+    syntax.SetCodeIdentifierColor(0x0000C0);
+    syntax.SetCodeCommentColor(0x008000);
+    syntax.SetCodeNormalColor(0x102030);
+    QTextDocument doc;
+    CRtfReader::Fill(doc, syntax.GetHeader() + syntax.GenerateBody(QStringLiteral("If abc = 42 Then ' why\r\n")) +
+                              QStringLiteral("}"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("If abc = 42 Then ' why\n\n\n"));
+
+    struct Expect
+    {
+        const char* text;
+        QColor color;
+    };
+    const Expect expectations[] = {
+        {"If", QColor(0, 0, 128)},
+        {"abc", QColor(192, 0, 0)},
+        {"42", QColor(0x30, 0x20, 0x10)},
+        {"' why", QColor(0, 128, 0)},
+    };
+    for (const Expect& e : expectations) {
+        SCOPED_TRACE(e.text);
+        const std::optional<QTextCharFormat> format = FormatOf(doc, QString::fromUtf8(e.text));
+        ASSERT_TRUE(format.has_value());
+        EXPECT_EQ(format->foreground().color(), e.color);
+        EXPECT_EQ(format->fontFamilies().toStringList(), QStringList{QStringLiteral("DejaVu Sans Mono")});
+        EXPECT_DOUBLE_EQ(format->fontPointSize(), 13.0);
+    }
+}
+
+TEST(CRtfReaderDocumentTest, CharacterFormattingIsScopedByGroups)
+{
+    QTextDocument doc;
+    CRtfReader::Fill(doc, QStringLiteral("{\\rtf1\\deff0{\\fonttbl{\\f0 Alpha;}{\\f1\\froman Beta;}}"
+                                         "{\\colortbl;\\red255\\green0\\blue0;}"
+                                         "\\fs30 one{\\cf1\\b\\f1 two}three\\i four\\i0\\ul five\\ulnone "
+                                         "{\\fs40 six}\\plain seven}"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("onetwothreefourfivesixseven"));
+
+    const auto one = FormatOf(doc, QStringLiteral("one"));
+    const auto two = FormatOf(doc, QStringLiteral("two"));
+    const auto three = FormatOf(doc, QStringLiteral("three"));
+    const auto four = FormatOf(doc, QStringLiteral("four"));
+    const auto five = FormatOf(doc, QStringLiteral("five"));
+    const auto six = FormatOf(doc, QStringLiteral("six"));
+    const auto seven = FormatOf(doc, QStringLiteral("seven"));
+    ASSERT_TRUE(one && two && three && four && five && six && seven);
+
+    EXPECT_EQ(one->fontFamilies().toStringList(), QStringList{QStringLiteral("Alpha")});
+    EXPECT_DOUBLE_EQ(one->fontPointSize(), 15.0);
+    EXPECT_FALSE(one->hasProperty(QTextFormat::ForegroundBrush));
+
+    EXPECT_EQ(two->fontFamilies().toStringList(), QStringList{QStringLiteral("Beta")});
+    EXPECT_EQ(two->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(two->fontWeight(), QFont::Bold);
+
+    // Leaving the group restores what was before it.
+    EXPECT_EQ(three->fontFamilies().toStringList(), QStringList{QStringLiteral("Alpha")});
+    EXPECT_FALSE(three->hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_NE(three->fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(three->fontPointSize(), 15.0);
+
+    EXPECT_TRUE(four->fontItalic());
+    EXPECT_FALSE(five->fontItalic());
+    EXPECT_TRUE(five->fontUnderline());
+    EXPECT_FALSE(six->fontUnderline());
+    EXPECT_DOUBLE_EQ(six->fontPointSize(), 20.0);
+    // \plain: default font, 12 points.
+    EXPECT_DOUBLE_EQ(seven->fontPointSize(), 12.0);
+    EXPECT_EQ(seven->fontFamilies().toStringList(), QStringList{QStringLiteral("Alpha")});
+}
+
+TEST(CRtfReaderDocumentTest, ParagraphsAndAlignment)
+{
+    QTextDocument doc;
+    CRtfReader::Fill(doc, QStringLiteral("{\\rtf1\\qc centred\\par\\pard left\\line same\\par\\qr right}"));
+    ASSERT_EQ(doc.blockCount(), 3);
+    EXPECT_EQ(doc.findBlockByNumber(0).text(), QStringLiteral("centred"));
+    EXPECT_EQ(doc.findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(doc.findBlockByNumber(1).text(), QStringLiteral("left") + QChar(QChar::LineSeparator) +
+                                                   QStringLiteral("same"));
+    EXPECT_EQ(doc.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignLeft);
+    EXPECT_EQ(doc.findBlockByNumber(2).text(), QStringLiteral("right"));
+    EXPECT_EQ(doc.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignRight);
+}
+
+TEST(CRtfReaderDocumentTest, FillReplacesContentAndTakesPlainText)
+{
+    QTextDocument doc;
+    CRtfReader::Fill(doc, QStringLiteral("{\\rtf1 first}"));
+    CRtfReader::Fill(doc, QStringLiteral("just {text}\r\nline two"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("just {text}\nline two"));
+    CRtfReader::Fill(doc, QStringLiteral("{\\rtf1 second}"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("second"));
+}
+
+TEST(CRtfReaderDocumentTest, HiddenGroupsNeverReachTheDocument)
+{
+    QTextDocument doc;
+    CRtfReader::Fill(doc, QStringLiteral("{\\rtf1{\\*\\generator Writer 1.0;}{\\info{\\title T}}"
+                                         "a\\unknownword99 b{\\*\\foo c}d}"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("abd"));
+}
+
+TEST(CRtfReaderColorTest, ColorValues)
+{
+    EXPECT_EQ(CRtfReader::ColorFromValue(0x800000), QColor(0, 0, 128));
+    EXPECT_EQ(CRtfReader::ColorFromValue(0x008000), QColor(0, 128, 0));
+    EXPECT_EQ(CRtfReader::ColorFromValue(0x123456), QColor(0x56, 0x34, 0x12));
+    // The code panes' default background is the system window colour, not a near-black (5, 0, 0).
+    EXPECT_EQ(CRtfReader::ColorFromValue(0x80000005), QGuiApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(CRtfReader::ColorFromValue(0x80000008), QGuiApplication::palette().color(QPalette::Text));
+}

@@ -1,0 +1,325 @@
+// Builds the built-in library file from the readable sources under data/ (one folder per category holding
+// ordinary .bas/.cls files and a category.json with descriptions, examples, notes and dependencies), and an empty
+// user library when there is none yet.
+#include "app/CQuarryError.h"
+#include "exchange/modVBSource.h"
+#include "store/LibrarySchema.h"
+#include "store/engine/Database.h"
+#include "store/engine/DbEngine.h"
+#include "store/modDatabasePaths.h"
+#include "store/modItemKeys.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+#include <QTextStream>
+#include <cstdio>
+
+namespace
+{
+const QString LibraryVersion = QStringLiteral("6.0.1");
+const QDateTime ReleaseDate(QDate(2026, 12, 1), QTime(9, 0, 0));
+
+[[noreturn]] void Die(const QString& message)
+{
+    std::fprintf(stderr, "mkcodebase: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        Die(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+QString Crlf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+struct Row
+{
+    qint32 id = 0;
+    int type = 0;
+    qint32 parent = -1;
+    bool internalParent = false;
+    qint32 category = -1;
+    bool declaration = false;
+    int procType = 0;
+    QString title, description, code, example, notes;
+    QStringList depends;     // "Module.Procedure"
+    QStringList references;  // other dependencies
+    qint32 wantedId = 0;
+};
+
+class Builder
+{
+public:
+    explicit Builder(QString source) : m_source(std::move(source)) {}
+
+    void Load()
+    {
+        QDir lib(m_source + QStringLiteral("/library"));
+        const QStringList folders = lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        if (folders.isEmpty())
+            Die(QStringLiteral("no category folders under %1").arg(lib.path()));
+        // Categories come first so that their numbers are small; then each category's modules and their items.
+        QList<QPair<int, QJsonObject>> categories;
+        for (const QString& folder : folders) {
+            const QString manifest = lib.filePath(folder + QStringLiteral("/category.json"));
+            QJsonParseError err{};
+            const auto doc = QJsonDocument::fromJson(ReadText(manifest).toUtf8(), &err);
+            if (doc.isNull())
+                Die(QStringLiteral("%1: %2").arg(manifest, err.errorString()));
+            Row cat;
+            cat.type = ItemType::Category;
+            cat.title = doc.object().value(QStringLiteral("title")).toString();
+            cat.description = doc.object().value(QStringLiteral("description")).toString();
+            cat.notes = Crlf(doc.object().value(QStringLiteral("notes")).toString());
+            m_rows.append(cat);
+            categories.append({int(m_rows.size()) - 1, doc.object()});
+            m_folders.append(lib.filePath(folder));
+        }
+        for (int c = 0; c < categories.size(); ++c)
+            LoadCategory(categories.at(c).first, categories.at(c).second, m_folders.at(c));
+    }
+
+    void AssignIds()
+    {
+        QSet<qint32> reserved;
+        for (const Row& r : m_rows)
+            if (r.wantedId > 0) {
+                if (reserved.contains(r.wantedId))
+                    Die(QStringLiteral("id %1 is asked for twice").arg(r.wantedId));
+                reserved.insert(r.wantedId);
+            }
+        qint32 next = 1;
+        for (Row& r : m_rows) {
+            if (r.wantedId > 0) {
+                r.id = r.wantedId;
+                continue;
+            }
+            while (reserved.contains(next))
+                ++next;
+            r.id = next++;
+        }
+        // Parents were recorded as row positions; turn them into ids.
+        for (Row& r : m_rows) {
+            if (r.type == ItemType::Category) {
+                r.parent = -1;
+                r.category = -1;
+            } else {
+                r.parent = m_rows.at(r.parent).id;
+                r.category = m_rows.at(r.category).id;
+            }
+        }
+    }
+
+    void Write(const QString& path, const QString& password, const QStringList& reservedWords)
+    {
+        QFile::remove(path);
+        auto db = DbEngine::Instance().CreateDatabase(path, QStringLiteral(";PWD=") + password);
+        CreateLibrarySchema(*db);
+        db->BeginTrans();
+        const QString insert = QStringLiteral(
+            "INSERT INTO tblItemDetails (ItemID, Type, ParentID, InternalCodeParent, CategoryID, InternalCategory, "
+            "InternalCode, Declaration, ProcType, Title, Description, Code, CodeRTF, Example, ExampleRtf, Notes, "
+            "CreatedBy, ModifiedBy, DateCreated, DateModified, ReadOnly, AppliesTo) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        QMap<QString, qint32> byName;  // "Module.Procedure" -> id
+        for (const Row& r : m_rows) {
+            const bool isCategory = r.type == ItemType::Category;
+            db->Execute(insert, {r.id, r.type, r.parent, DbBool(!isCategory), r.category, DbBool(!isCategory),
+                                 DbTrue, DbBool(r.declaration), r.procType, NullIfZLS(r.title),
+                                 NullIfZLS(r.description), NullIfZLS(r.code), QVariant(), NullIfZLS(r.example),
+                                 QVariant(), NullIfZLS(r.notes), QStringLiteral("Adlar"), QVariant(), ReleaseDate,
+                                 QVariant(), DbTrue, QStringLiteral("Visual Basic 5.0, 6.0")});
+        }
+        for (const Row& r : m_rows) {
+            if (r.type != ItemType::Procedure)
+                continue;
+            for (const QString& dep : r.depends) {
+                const qint32 target = m_procedureIds.value(dep.toLower(), 0);
+                if (!target)
+                    Die(QStringLiteral("%1 depends on %2, which is not in the library").arg(r.title, dep));
+                db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) "
+                                           "VALUES (?, ?, ?)"),
+                            {r.id, target, DbTrue});
+            }
+            for (const QString& ref : r.references)
+                db->Execute(QStringLiteral("INSERT INTO tblOtherDependencies (ItemID, Dependency) VALUES (?, ?)"),
+                            {r.id, ref});
+        }
+        for (const QString& word : reservedWords)
+            db->Execute(QStringLiteral("INSERT OR IGNORE INTO tblReservedWords (ReservedWord) VALUES (?)"), {word});
+        db->Execute(QStringLiteral("INSERT INTO tblVersion (TheKey, VersionOfLastAppliedUpdate, "
+                                   "ReleaseDateOfLastAppliedUpdate) VALUES (1, ?, ?)"),
+                    {LibraryVersion, ReleaseDate});
+        db->CommitTrans();
+        db->Close();
+    }
+
+    int Count(int type) const
+    {
+        int n = 0;
+        for (const Row& r : m_rows)
+            n += (r.type == type && !r.declaration) ? 1 : 0;
+        return n;
+    }
+
+    void ResolveProcedureIds()
+    {
+        for (auto it = m_procedureRows.constBegin(); it != m_procedureRows.constEnd(); ++it)
+            m_procedureIds.insert(it.key(), m_rows.at(it.value()).id);
+    }
+
+private:
+    void LoadCategory(int catRow, const QJsonObject& manifest, const QString& folder)
+    {
+        const QJsonArray modules = manifest.value(QStringLiteral("modules")).toArray();
+        for (const QJsonValue& mv : modules) {
+            const QJsonObject m = mv.toObject();
+            const QString file = m.value(QStringLiteral("file")).toString();
+            const VBSourceFile src = SplitVBSource(ReadText(folder + QLatin1Char('/') + file));
+            const bool isClass = src.IsClass || file.endsWith(QLatin1String(".cls"), Qt::CaseInsensitive);
+            Row mod;
+            mod.type = isClass ? ItemType::Class : ItemType::Module;
+            mod.parent = catRow;
+            mod.category = catRow;
+            mod.title = src.Name.isEmpty() ? QFileInfo(file).completeBaseName() : src.Name;
+            mod.description = m.value(QStringLiteral("description")).toString();
+            mod.notes = Crlf(m.value(QStringLiteral("notes")).toString());
+            mod.example = Crlf(m.value(QStringLiteral("example")).toString());
+            mod.procType = 1;
+            m_rows.append(mod);
+            const int modRow = int(m_rows.size()) - 1;
+
+            if (!src.Declarations.trimmed().isEmpty()) {
+                Row decl;
+                decl.type = isClass ? ItemType::Member : ItemType::Procedure;
+                decl.parent = modRow;
+                decl.category = catRow;
+                decl.declaration = true;
+                decl.title = QStringLiteral("(Declarations)");
+                decl.description = QStringLiteral("Declarations of %1").arg(mod.title);
+                decl.code = src.Declarations;
+                decl.procType = 0;
+                m_rows.append(decl);
+            }
+            const QJsonObject procs = m.value(QStringLiteral("procedures")).toObject();
+            for (const VBProcedure& p : src.Procedures) {
+                const QJsonObject meta = procs.value(p.Name).toObject();
+                if (meta.isEmpty())
+                    Die(QStringLiteral("%1/%2: %3 has no entry in category.json").arg(folder, file, p.Name));
+                Row r;
+                const bool isProperty = p.Kind == QLatin1String("Property");
+                r.type = !isClass ? ItemType::Procedure : (isProperty ? ItemType::Property : ItemType::Member);
+                r.parent = modRow;
+                r.category = catRow;
+                r.title = p.Name;
+                r.code = p.Code;
+                r.description = meta.value(QStringLiteral("description")).toString();
+                r.example = Crlf(meta.value(QStringLiteral("example")).toString());
+                r.notes = Crlf(meta.value(QStringLiteral("notes")).toString());
+                r.procType = isClass && !isProperty ? 2 : 1;
+                r.wantedId = meta.value(QStringLiteral("id")).toInt(0);
+                for (const QJsonValue& d : meta.value(QStringLiteral("depends")).toArray())
+                    r.depends << d.toString();
+                for (const QJsonValue& d : meta.value(QStringLiteral("references")).toArray())
+                    r.references << d.toString();
+                m_rows.append(r);
+                if (!isClass)
+                    m_procedureRows.insert((mod.title + QLatin1Char('.') + p.Name).toLower(), int(m_rows.size()) - 1);
+            }
+            for (auto it = procs.constBegin(); it != procs.constEnd(); ++it) {
+                bool found = false;
+                for (const VBProcedure& p : src.Procedures)
+                    found = found || p.Name == it.key();
+                if (!found)
+                    Die(QStringLiteral("%1/%2: category.json names %3, which the file lacks").arg(folder, file, it.key()));
+            }
+        }
+    }
+
+    QString m_source;
+    QStringList m_folders;
+    QList<Row> m_rows;
+    QMap<QString, int> m_procedureRows;
+    QMap<QString, qint32> m_procedureIds;
+};
+
+QStringList ReadReservedWords(const QString& path)
+{
+    QStringList words;
+    for (const QString& line : ReadText(path).split(QLatin1Char('\n'))) {
+        const QString w = line.trimmed();
+        if (!w.isEmpty())
+            words << w;
+    }
+    return words;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString source;
+    QString out;
+    QString password = QStringLiteral("58KM");
+    bool userOnly = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--source") && i + 1 < args.size())
+            source = args.at(++i);
+        else if (args.at(i) == QLatin1String("--out") && i + 1 < args.size())
+            out = args.at(++i);
+        else if (args.at(i) == QLatin1String("--password") && i + 1 < args.size())
+            password = args.at(++i);
+        else if (args.at(i) == QLatin1String("--user-only"))
+            userOnly = true;
+        else
+            Die(QStringLiteral("usage: mkcodebase [--user-only] --source DATA --out FOLDER [--password PWD]"));
+    }
+    if (out.isEmpty() || (source.isEmpty() && !userOnly))
+        Die(QStringLiteral("usage: mkcodebase [--user-only] --source DATA --out FOLDER [--password PWD]"));
+    try {
+        QDir().mkpath(out);
+        if (!userOnly) {
+            Builder builder(source);
+            builder.Load();
+            builder.AssignIds();
+            builder.ResolveProcedureIds();
+            const QString tmp = out + QStringLiteral("/") + ICDBFileName + QStringLiteral(".new");
+            builder.Write(tmp, password, ReadReservedWords(source + QStringLiteral("/reserved_words.txt")));
+            QFile::remove(out + QStringLiteral("/") + ICDBFileName);
+            if (!QFile::rename(tmp, out + QStringLiteral("/") + ICDBFileName))
+                Die(QStringLiteral("cannot put %1 in place").arg(ICDBFileName));
+            std::printf("mkcodebase: %s: %d categories, %d modules, %d classes, %d procedures, %d members, "
+                        "%d properties\n",
+                        qPrintable(ICDBFileName), builder.Count(ItemType::Category), builder.Count(ItemType::Module),
+                        builder.Count(ItemType::Class), builder.Count(ItemType::Procedure),
+                        builder.Count(ItemType::Member), builder.Count(ItemType::Property));
+        }
+        // The user's own library is never overwritten.
+        const QString user = out + QStringLiteral("/") + UCDBFileName;
+        if (!QFile::exists(user)) {
+            auto db = DbEngine::Instance().CreateDatabase(user);
+            CreateLibrarySchema(*db);
+            db->Close();
+            std::printf("mkcodebase: created an empty %s\n", qPrintable(UCDBFileName));
+        }
+    } catch (const CQuarryError& e) {
+        Die(QStringLiteral("%1 (%2)").arg(e.Description()).arg(e.Number()));
+    }
+    return 0;
+}
