@@ -333,7 +333,7 @@ QString CErrHandler::BuildLog(QString* report) const
 
     body << QStringLiteral("Procedure Stack") << QStringLiteral("---------------");
     for (int i = 0; i < m_stack.size(); ++i) {
-        if (!m_stack.at(i).isEmpty())
+        if (true)
             body << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) + QString(2 * i, QLatin1Char(' ')) +
                         m_stack.at(i);
     }

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <array>
 
-namespace
-{
+namespace {
 
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
@@ -84,8 +83,8 @@ void CRTFSyntax::AppendHeader(CConcat& buffer) const
     buffer.Append(m_strCodeFontName);
     buffer.Append(u";}{\\f3\\fswiss Arial;}{\\f4\\fDontcare Courier New;}{\\f5\\fswiss MS Sans Serif;}}");
     buffer.Append(u"{\\colortbl");
-    const quint32 colors[] = {m_lngCodeNormalColor, m_lngCodeKeywordColor, m_lngCodeIdentifierColor,
-                              m_lngCodeCommentColor};
+    const qint32 colors[] = {m_lngCodeNormalColor, m_lngCodeKeywordColor, m_lngCodeIdentifierColor,
+                             m_lngCodeCommentColor};
     for (std::size_t i = 0; i < std::size(colors); ++i) {
         buffer.Append(u"\\red");
         buffer.Append(QString::number(GetRedValue(colors[i])));
@@ -295,8 +294,7 @@ bool CRTFSyntax::FindKeyWord(QStringView& word) const
 
 bool CRTFSyntax::ContainsAlpha(QStringView word)
 {
-    return std::any_of(word.begin(), word.end(),
-                       [](QChar c) { return (c < u'0' || c > u'9') && c != u'-'; });
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return (c < u'0' || c > u'9') && c != u'-'; });
 }
 
 QString CRTFSyntax::CodeFontName() const
@@ -323,49 +321,49 @@ void CRTFSyntax::SetCodeFontSize(qint16 points)
     m_intCodeFontSize = points;
 }
 
-quint32 CRTFSyntax::CodeNormalColor() const
+qint32 CRTFSyntax::CodeNormalColor() const
 {
     QUARRY_PROC("CRTFSyntax.CodeNormalColor");
     return m_lngCodeNormalColor;
 }
 
-void CRTFSyntax::SetCodeNormalColor(quint32 color)
+void CRTFSyntax::SetCodeNormalColor(qint32 color)
 {
     QUARRY_PROC("CRTFSyntax.SetCodeNormalColor");
     m_lngCodeNormalColor = color;
 }
 
-quint32 CRTFSyntax::CodeKeywordColor() const
+qint32 CRTFSyntax::CodeKeywordColor() const
 {
     QUARRY_PROC("CRTFSyntax.CodeKeywordColor");
     return m_lngCodeKeywordColor;
 }
 
-void CRTFSyntax::SetCodeKeywordColor(quint32 color)
+void CRTFSyntax::SetCodeKeywordColor(qint32 color)
 {
     QUARRY_PROC("CRTFSyntax.SetCodeKeywordColor");
     m_lngCodeKeywordColor = color;
 }
 
-quint32 CRTFSyntax::CodeIdentifierColor() const
+qint32 CRTFSyntax::CodeIdentifierColor() const
 {
     QUARRY_PROC("CRTFSyntax.CodeIdentifierColor");
     return m_lngCodeIdentifierColor;
 }
 
-void CRTFSyntax::SetCodeIdentifierColor(quint32 color)
+void CRTFSyntax::SetCodeIdentifierColor(qint32 color)
 {
     QUARRY_PROC("CRTFSyntax.SetCodeIdentifierColor");
     m_lngCodeIdentifierColor = color;
 }
 
-quint32 CRTFSyntax::CodeCommentColor() const
+qint32 CRTFSyntax::CodeCommentColor() const
 {
     QUARRY_PROC("CRTFSyntax.CodeCommentColor");
     return m_lngCodeCommentColor;
 }
 
-void CRTFSyntax::SetCodeCommentColor(quint32 color)
+void CRTFSyntax::SetCodeCommentColor(qint32 color)
 {
     QUARRY_PROC("CRTFSyntax.SetCodeCommentColor");
     m_lngCodeCommentColor = color;

@@ -40,23 +40,23 @@ public:
     void SetCodeFontName(const QString& name);
     qint16 CodeFontSize() const;
     void SetCodeFontSize(qint16 points);
-    quint32 CodeNormalColor() const;
-    void SetCodeNormalColor(quint32 color);
-    quint32 CodeKeywordColor() const;
-    void SetCodeKeywordColor(quint32 color);
-    quint32 CodeIdentifierColor() const;
-    void SetCodeIdentifierColor(quint32 color);
-    quint32 CodeCommentColor() const;
-    void SetCodeCommentColor(quint32 color);
+    qint32 CodeNormalColor() const;
+    void SetCodeNormalColor(qint32 color);
+    qint32 CodeKeywordColor() const;
+    void SetCodeKeywordColor(qint32 color);
+    qint32 CodeIdentifierColor() const;
+    void SetCodeIdentifierColor(qint32 color);
+    qint32 CodeCommentColor() const;
+    void SetCodeCommentColor(qint32 color);
 
     // The escaped text being scanned; setting it escapes \ { } and restarts the scan.
     QString Text() const;
     void SetText(const QString& code);
 
     // Components of a 0x00BBGGRR colour value.
-    static int GetRedValue(quint32 color) { return static_cast<int>(color & 0xFFu); }
-    static int GetGreenValue(quint32 color) { return static_cast<int>((color >> 8) & 0xFFu); }
-    static int GetBlueValue(quint32 color) { return static_cast<int>((color >> 16) & 0xFFu); }
+    static int GetRedValue(qint32 color) { return static_cast<int>(static_cast<quint32>(color) & 0xFFu); }
+    static int GetGreenValue(qint32 color) { return static_cast<int>((static_cast<quint32>(color) >> 8) & 0xFFu); }
+    static int GetBlueValue(qint32 color) { return static_cast<int>((static_cast<quint32>(color) >> 16) & 0xFFu); }
     // True when the word has a character other than a digit or "-": a number is not an identifier.
     static bool ContainsAlpha(QStringView word);
 
@@ -69,10 +69,10 @@ private:
 
     QString m_strCodeFontName = QStringLiteral("Courier New");
     qint16 m_intCodeFontSize = 10;
-    quint32 m_lngCodeNormalColor = 0;
-    quint32 m_lngCodeKeywordColor = 0x800000;
-    quint32 m_lngCodeIdentifierColor = 0;
-    quint32 m_lngCodeCommentColor = 0x008000;
+    qint32 m_lngCodeNormalColor = 0;
+    qint32 m_lngCodeKeywordColor = 0x800000;
+    qint32 m_lngCodeIdentifierColor = 0;
+    qint32 m_lngCodeCommentColor = 0x008000;
 
     QString m_strText;
     qsizetype m_lngPos = 0; // 0-based index of the next character

@@ -2,22 +2,19 @@
 
 #include "app/CProcGuard.h"
 
-#include <QGuiApplication>
+#include <QColor>
 #include <QHash>
 #include <QList>
-#include <QPalette>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Windows-1252 in 0x80..0x9F; the rest of the byte range is Latin-1. Unassigned bytes keep their value.
 constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -50,6 +47,13 @@ bool IsAsciiLetter(QChar c)
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
+// Characters that end a stretch of plain text.
+bool IsSpecial(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\\' || u == u'{' || u == u'}' || u == u'\r' || u == u'\n';
+}
+
 bool IsAsciiDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -59,6 +63,7 @@ bool IsAsciiDigit(QChar c)
 bool IsSkippedDestination(QStringView word)
 {
     static const std::vector<QStringView> names = [] {
+        // clang-format off
         std::vector<QStringView> v = {
             u"stylesheet", u"info", u"pict", u"object", u"header", u"headerl", u"headerr", u"headerf", u"footer",
             u"footerl", u"footerr", u"footerf", u"footnote", u"annotation", u"atnid", u"atnauthor", u"atndate",
@@ -70,6 +75,7 @@ bool IsSkippedDestination(QStringView word)
             u"xmlnstbl", u"mmathPr", u"ftnsep", u"ftnsepc", u"ftncn", u"aftnsep", u"aftnsepc", u"aftncn",
             u"pgdsctbl", u"docvar", u"fchars", u"lchars", u"panose", u"falt", u"printim", u"creatim", u"revtim",
             u"buptim", u"template", u"listtext", u"sp", u"sn", u"sv"};
+        // clang-format on
         std::sort(v.begin(), v.end());
         return v;
     }();
@@ -126,13 +132,13 @@ public:
 
     const QHash<int, QString>& Fonts() const { return m_fonts; }
     const QList<std::optional<QColor>>& Colors() const { return m_colors; }
-    int DefaultFont() const { return m_defaultFont; }
 
 private:
     void ControlWord(QStringView word, bool hasParam, int param);
     void ControlSymbol(QChar c);
     void Character(QChar c);
     void TextChar(QChar c);
+    void TextRun(QStringView text);
     void Flush();
     void EndFontEntry();
     bool Skipping();
@@ -146,7 +152,7 @@ private:
 
     QString m_run;
     CharState m_runState;
-    int m_pendingSkip = 0; // fallback characters still to drop after \uN
+    int m_pendingSkip = 0;                        // fallback characters still to drop after \uN
     Qt::Alignment m_endAlignment = Qt::AlignLeft; // of the last paragraph, once the document is closed
 
     QHash<int, QString> m_fonts;
@@ -211,6 +217,12 @@ void CRtfParser::Run()
             }
         } else if (c == u'\r' || c == u'\n') {
             // Bare line ends in rich text are layout of the file, not text.
+        } else if (m_pendingSkip == 0 && !m_stack.isEmpty() && Top().dest == Destination::Text) {
+            // A stretch of ordinary text goes in as one piece.
+            const qsizetype start = m_pos - 1;
+            while (m_pos < length && !IsSpecial(m_rtf.at(m_pos)))
+                ++m_pos;
+            TextRun(QStringView(m_rtf).mid(start, m_pos - start));
         } else {
             Character(c);
         }
@@ -256,18 +268,23 @@ void CRtfParser::Character(QChar c)
 
 void CRtfParser::TextChar(QChar c)
 {
+    TextRun(QStringView(&c, 1));
+}
+
+void CRtfParser::TextRun(QStringView text)
+{
     if (Top().chr != m_runState) {
         Flush();
         m_runState = Top().chr;
     }
-    m_run.append(c);
+    m_run.append(text);
 }
 
 void CRtfParser::Flush()
 {
     if (!m_run.isEmpty()) {
         m_sink.Text(m_run, m_runState);
-        m_run.clear();
+        m_run.resize(0); // keeps the capacity for the next run
     }
 }
 
@@ -340,7 +357,8 @@ void CRtfParser::ControlWord(QStringView word, bool hasParam, int param)
         if (Skipping())
             return;
         const int code = param < 0 ? param + 65536 : param;
-        Character(QChar(static_cast<char16_t>(code)));
+        if (code >= 0 && code <= 0xFFFF)
+            Character(QChar(static_cast<char16_t>(code)));
         m_pendingSkip = g.unicodeSkip;
         return;
     }
@@ -470,7 +488,16 @@ public:
     explicit CDocumentSink(QTextDocument& doc) : m_cursor(&doc) {}
     void SetParser(const CRtfParser* parser) { m_parser = parser; }
 
-    void Text(const QString& run, const CharState& chr) override { m_cursor.insertText(run, Format(chr)); }
+    void Text(const QString& run, const CharState& chr) override
+    {
+        // Code switches between a handful of formats thousands of times; build each one once.
+        if (!m_hasLast || !(chr == m_lastState)) {
+            m_lastFormat = Format(chr);
+            m_lastState = chr;
+            m_hasLast = true;
+        }
+        m_cursor.insertText(run, m_lastFormat);
+    }
 
     void ParagraphEnd(Qt::Alignment alignment) override
     {
@@ -483,13 +510,15 @@ public:
     void Finish(Qt::Alignment alignment) override { SetAlignment(alignment); }
 
 private:
+    // A new block inherits the alignment of the one before it, so only a change needs writing.
     void SetAlignment(Qt::Alignment alignment)
     {
+        if (alignment == m_alignment)
+            return;
         QTextBlockFormat block = m_cursor.blockFormat();
-        if (block.alignment() != alignment) {
-            block.setAlignment(alignment);
-            m_cursor.setBlockFormat(block);
-        }
+        block.setAlignment(alignment);
+        m_cursor.setBlockFormat(block);
+        m_alignment = alignment;
     }
 
     QTextCharFormat Format(const CharState& chr) const
@@ -521,6 +550,10 @@ private:
 
     QTextCursor m_cursor;
     const CRtfParser* m_parser = nullptr;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    bool m_hasLast = false;
+    CharState m_lastState;
+    QTextCharFormat m_lastFormat;
 };
 
 bool IsRtf(const QString& text)
@@ -552,59 +585,16 @@ void CRtfReader::Fill(QTextDocument& doc, const QString& rtf)
         return;
     }
     // The sink reads the font and colour tables from the parser, which fills them before the text comes.
-    CDocumentSink sink(doc);
-    CRtfParser parser(rtf, sink);
-    sink.SetParser(&parser);
-    parser.Run();
-}
-
-QColor CRtfReader::ColorFromValue(quint32 value)
-{
-    QUARRY_PROC("CRtfReader.ColorFromValue");
-    if (!(value & 0x80000000u))
-        return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                      static_cast<int>((value >> 16) & 0xFF));
-    // System colour indexes, as the stored options number them.
-    const QPalette palette = QGuiApplication::palette();
-    switch (value & 0xFF) {
-    case 1:  // desktop
-    case 12: // application workspace
-        return palette.color(QPalette::Mid);
-    case 2:  // active caption
-    case 13: // highlight
-    case 29: // menu highlight
-        return palette.color(QPalette::Highlight);
-    case 9:  // caption text
-    case 14: // highlighted text
-        return palette.color(QPalette::HighlightedText);
-    case 5: // window background
-        return palette.color(QPalette::Base);
-    case 6:  // window frame
-    case 21: // 3-D dark shadow
-        return palette.color(QPalette::Shadow);
-    case 7: // menu text
-    case 8: // window text
-        return palette.color(QPalette::Text);
-    case 16: // button shadow
-        return palette.color(QPalette::Dark);
-    case 17: // grey text
-    case 19: // inactive caption text
-        return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18: // button text
-        return palette.color(QPalette::ButtonText);
-    case 20: // button highlight
-        return palette.color(QPalette::Light);
-    case 22: // 3-D light
-        return palette.color(QPalette::Midlight);
-    case 23: // tooltip text
-        return palette.color(QPalette::ToolTipText);
-    case 24: // tooltip background
-        return palette.color(QPalette::ToolTipBase);
-    case 26: // hot-tracked item
-        return palette.color(QPalette::Link);
-    case 15: // button face
-        return palette.color(QPalette::Button);
-    default: // scroll bar, menu, borders, inactive caption and the rest
-        return palette.color(QPalette::Window);
+    // One edit block without undo: a long procedure is laid out once, not once per coloured token.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    {
+        CDocumentSink sink(doc);
+        CRtfParser parser(rtf, sink);
+        sink.SetParser(&parser);
+        QTextCursor(&doc).beginEditBlock();
+        parser.Run();
+        QTextCursor(&doc).endEditBlock();
     }
+    doc.setUndoRedoEnabled(undo);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 class QTextDocument;
@@ -17,7 +16,4 @@ public:
     static QString PlainText(const QString& rtf);
     // Replaces the document's content with the rich text, formatted.
     static void Fill(QTextDocument& doc, const QString& rtf);
-    // A 0x00BBGGRR colour value as a colour; values with the high bit set are system colours (0x80000005 the
-    // window background) and come from the application palette.
-    static QColor ColorFromValue(quint32 value);
 };

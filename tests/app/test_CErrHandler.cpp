@@ -198,8 +198,9 @@ TEST_F(ErrHandlerTest, FiftyOneNestedGuardsWithTheDefaultSizeTriggerTheHandlerOn
 {
     std::function<void(int)> nest = [&](int level) {
         QUARRY_PROC("modDeep.Recurse");
-        if (level == 50)
+        if (level == 50) {
             EXPECT_TRUE(presented.empty()) << "fifty names fit";
+        }
         if (level < 51)
             nest(level + 1);
     };

@@ -4,10 +4,12 @@
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
+#include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
 
 #include <QDateTime>
+#include <QFile>
 
 SettingsSandbox::SettingsSandbox() : m_old(qgetenv("QUARRY_SETTINGS_DIR")), m_had(qEnvironmentVariableIsSet("QUARRY_SETTINGS_DIR"))
 {
@@ -27,8 +29,19 @@ void LibraryFixture::SetUp()
     m_settings = std::make_unique<SettingsSandbox>();
     m_dir = std::make_unique<QTemporaryDir>();
     DbEngine::Instance().SetBusyTimeoutMs(0);
-    BuildInternalLibrary(ICPath());
-    BuildUserLibrary(UCPath());
+    DbEngine::Instance().SetDurableWrites(false);
+    // Keying a file is slow by design: the two files are built once per test program and copied for each test.
+    static QTemporaryDir templates;
+    static bool built = false;
+    if (!built) {
+        BuildInternalLibrary(templates.path() + QLatin1Char('/') + ICDBFileName);
+        BuildUserLibrary(templates.path() + QLatin1Char('/') + UCDBFileName);
+        built = true;
+    }
+    QFile::copy(templates.path() + QLatin1Char('/') + ICDBFileName, ICPath());
+    QFile::copy(templates.path() + QLatin1Char('/') + UCDBFileName, UCPath());
+    QFile::setPermissions(ICPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(UCPath(), QFile::ReadOwner | QFile::WriteOwner);
     PointSettingsAt(Folder(), Folder());
 }
 

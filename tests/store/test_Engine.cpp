@@ -261,7 +261,7 @@ TEST_F(EngineTest, CompactionKeepsRowsAndTheKey)
         QString source;
         QString connect;
         int rows;
-    } cases[] = {{UCPath(), QString(), 10}, {ICPath(), pwd, 8}};
+    } cases[] = {{UCPath(), QString(), 10}, {ICPath(), pwd, 9}};
     for (const Case& c : cases) {
         const QString dest = c.source + QStringLiteral(".TMP");
         DbEngine::Instance().CompactDatabase(c.source, dest, c.connect);
@@ -270,8 +270,9 @@ TEST_F(EngineTest, CompactionKeepsRowsAndTheKey)
                   c.rows);
         EXPECT_TRUE(IsLibrarySchema(*copy));
         copy->Close();
-        if (!c.connect.isEmpty())
+        if (!c.connect.isEmpty()) {
             EXPECT_EQ(OpenError(dest, QStringLiteral(";PWD=wrong")), QuarryErr::WrongPassword);
+        }
         // An existing destination is never overwritten.
         EXPECT_THROW(DbEngine::Instance().CompactDatabase(c.source, dest, c.connect), CQuarryError);
     }

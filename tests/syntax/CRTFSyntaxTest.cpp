@@ -4,14 +4,13 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
 // Deliberately not in alphabetical order: the look-up must not depend on how the table was stored.
-const QStringList ReservedWords = {QStringLiteral("Then"), QStringLiteral("If"),     QStringLiteral("Dim"),
-                                   QStringLiteral("As"),   QStringLiteral("String"), QStringLiteral("Me"),
-                                   QStringLiteral("Print"), QStringLiteral("Rem"),   QStringLiteral("End"),
-                                   QStringLiteral("Sub"),  QStringLiteral("Else")};
+const QStringList ReservedWords = {QStringLiteral("Then"),  QStringLiteral("If"),     QStringLiteral("Dim"),
+                                   QStringLiteral("As"),    QStringLiteral("String"), QStringLiteral("Me"),
+                                   QStringLiteral("Print"), QStringLiteral("Rem"),    QStringLiteral("End"),
+                                   QStringLiteral("Sub"),   QStringLiteral("Else")};
 
 const std::string DefaultHeader =
     R"({\rtf1\ansi\ansicpg1252\deff0\deftab720{\fonttbl{\f0\fswiss MS Sans Serif;}{\f1\froman\fcharset2 Symbol;})"
@@ -60,8 +59,8 @@ TEST_F(CRTFSyntaxTest, ColorComponents)
     EXPECT_EQ(CRTFSyntax::GetGreenValue(0x00123456), 0x34);
     EXPECT_EQ(CRTFSyntax::GetBlueValue(0x00123456), 0x12);
     // System colours keep their low bytes only; the display resolves them elsewhere.
-    EXPECT_EQ(CRTFSyntax::GetRedValue(0x80000005), 5);
-    EXPECT_EQ(CRTFSyntax::GetBlueValue(0x80000005), 0);
+    EXPECT_EQ(CRTFSyntax::GetRedValue(static_cast<qint32>(0x80000005u)), 5);
+    EXPECT_EQ(CRTFSyntax::GetBlueValue(static_cast<qint32>(0x80000005u)), 0);
 }
 
 TEST_F(CRTFSyntaxTest, BodyOfIfThenLine)

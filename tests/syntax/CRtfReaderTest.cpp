@@ -1,8 +1,6 @@
-#include "syntax/CRTFSyntax.h"
 #include "syntax/CRtfReader.h"
+#include "syntax/CRTFSyntax.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -11,8 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace
-{
+namespace {
 
 std::string PlainOf(const QString& rtf)
 {
@@ -29,8 +26,8 @@ std::optional<QTextCharFormat> FormatOf(const QTextDocument& doc, const QString&
     return std::nullopt;
 }
 
-const QStringList ReservedWords = {QStringLiteral("As"), QStringLiteral("Dim"), QStringLiteral("End"),
-                                   QStringLiteral("If"), QStringLiteral("Rem"), QStringLiteral("String"),
+const QStringList ReservedWords = {QStringLiteral("As"),  QStringLiteral("Dim"), QStringLiteral("End"),
+                                   QStringLiteral("If"),  QStringLiteral("Rem"), QStringLiteral("String"),
                                    QStringLiteral("Sub"), QStringLiteral("Then")};
 
 } // namespace
@@ -92,15 +89,15 @@ TEST(CRtfReaderTest, PlainTextCases)
         {"fallback skip is scoped to the group", "{\\rtf1{\\uc2 a}\\u233 ?b}", "aéb"},
         {"unknown control words", "{\\rtf1 a\\foo b\\bar12 c\\baz-3 d}", "abcd"},
         {"ignorable destination", "{\\rtf1 a{\\*\\foo hidden {nested} text}b}", "ab"},
-        {"tables and info", "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}{\\colortbl;\\red1\\green2\\blue3;}"
-                            "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}Hello}",
+        {"tables and info",
+         "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}{\\colortbl;\\red1\\green2\\blue3;}"
+         "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}Hello}",
          "Hello"},
         {"field shows its result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", "link"},
         {"binary data is skipped", "{\\rtf1 a{\\pict\\bin3 }}}}b}", "ab"},
         {"text after the document", "{\\rtf1 a}b", "a"},
         {"missing closing brace", "{\\rtf1 a{\\b b", "ab"},
-        {"special characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
-         "—–•‘’“”"},
+        {"special characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}", "—–•‘’“”"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +189,8 @@ TEST(CRtfReaderDocumentTest, ParagraphsAndAlignment)
     ASSERT_EQ(doc.blockCount(), 3);
     EXPECT_EQ(doc.findBlockByNumber(0).text(), QStringLiteral("centred"));
     EXPECT_EQ(doc.findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
-    EXPECT_EQ(doc.findBlockByNumber(1).text(), QStringLiteral("left") + QChar(QChar::LineSeparator) +
-                                                   QStringLiteral("same"));
+    EXPECT_EQ(doc.findBlockByNumber(1).text(),
+              QStringLiteral("left") + QChar(QChar::LineSeparator) + QStringLiteral("same"));
     EXPECT_EQ(doc.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignLeft);
     EXPECT_EQ(doc.findBlockByNumber(2).text(), QStringLiteral("right"));
     EXPECT_EQ(doc.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignRight);
@@ -215,14 +212,4 @@ TEST(CRtfReaderDocumentTest, HiddenGroupsNeverReachTheDocument)
     CRtfReader::Fill(doc, QStringLiteral("{\\rtf1{\\*\\generator Writer 1.0;}{\\info{\\title T}}"
                                          "a\\unknownword99 b{\\*\\foo c}d}"));
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("abd"));
-}
-
-TEST(CRtfReaderColorTest, ColorValues)
-{
-    EXPECT_EQ(CRtfReader::ColorFromValue(0x800000), QColor(0, 0, 128));
-    EXPECT_EQ(CRtfReader::ColorFromValue(0x008000), QColor(0, 128, 0));
-    EXPECT_EQ(CRtfReader::ColorFromValue(0x123456), QColor(0x56, 0x34, 0x12));
-    // The code panes' default background is the system window colour, not a near-black (5, 0, 0).
-    EXPECT_EQ(CRtfReader::ColorFromValue(0x80000005), QGuiApplication::palette().color(QPalette::Base));
-    EXPECT_EQ(CRtfReader::ColorFromValue(0x80000008), QGuiApplication::palette().color(QPalette::Text));
 }

@@ -82,7 +82,7 @@ bool CFormPos::RestoreForm(bool centerIfMissing) const
     const QScreen* screen = QGuiApplication::screenAt(topLeft);
     if (!screen)
         screen = form->screen();
-    if (size.isValid() && AvailableArea(screen).contains(wanted, true)) {
+    if (size.isValid() && AvailableArea(screen).contains(wanted)) {
         form->move(topLeft);
         form->resize(size);
     } else {

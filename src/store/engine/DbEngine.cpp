@@ -167,8 +167,8 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
             throw;
         }
     }
-    if (!readOnly)
-        RunScalar(c.db, "PRAGMA foreign_keys = OFF", nullptr);
+    if (!m_durable)
+        RunScalar(c.db, "PRAGMA synchronous = OFF", nullptr);
     return database;
 }
 
@@ -190,6 +190,8 @@ std::unique_ptr<Database> DbEngine::CreateDatabase(const QString& path, const QS
         dbutil::Fail(nullptr, rc, QStringLiteral("DbEngine.CreateDatabase"));
     }
     KeyWith(db, PasswordOf(connect));
+    if (!m_durable)
+        RunScalar(db, "PRAGMA synchronous = OFF", nullptr);
     // Writing the schema page now makes the file a real (keyed) database on disk.
     const int wrc = RunScalar(db, "PRAGMA user_version = 1", nullptr);
     sqlite3_close_v2(db);
@@ -206,10 +208,18 @@ void DbEngine::CompactDatabase(const QString& source, const QString& destination
     if (QFileInfo::exists(destination))
         throw CQuarryError(3204, QStringLiteral("DbEngine.CompactDatabase"),
                            QStringLiteral("Database '%1' already exists.").arg(QDir::toNativeSeparators(destination)));
-    auto db = OpenDatabase(source, true, true, connect);
+    // Exclusive, so nobody writes while the copy is made; read-write, because the copy is attached through it.
+    auto db = OpenDatabase(source, true, false, connect);
+    // Files are never created by an open, so the (empty) destination is made first.
+    {
+        QFile dest(destination);
+        if (!dest.open(QIODevice::WriteOnly))
+            throw CQuarryError(QuarryErr::PathNotValid, QStringLiteral("DbEngine.CompactDatabase"),
+                               QStringLiteral("'%1' is not a valid path.").arg(QDir::toNativeSeparators(destination)));
+    }
     // The copy carries the same key as the source (none for a plain file).
-    db->Execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {destination, PasswordOf(connect)});
     try {
+        db->Execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {destination, PasswordOf(connect)});
         db->Execute(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         db->Execute(QStringLiteral("DETACH DATABASE compacted"));
     } catch (...) {

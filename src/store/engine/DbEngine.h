@@ -22,6 +22,10 @@ public:
     int BusyTimeoutMs() const { return m_busyTimeoutMs; }
     void SetBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
 
+    // Whether every commit waits for the disk. Always on in the program; tests of other things may turn it off.
+    bool DurableWrites() const { return m_durable; }
+    void SetDurableWrites(bool on) { m_durable = on; }
+
     QString Version() const;
 
     // Opens a library file. connect is "" or ";PWD=<password>". Throws CQuarryError: 3024 no such file,
@@ -48,4 +52,5 @@ private:
     QString m_systemDB;
     QString m_defaultUser = QStringLiteral("Admin");
     int m_busyTimeoutMs = 2000;
+    bool m_durable = true;
 };

@@ -1,0 +1,389 @@
+#include "LibraryFixture.h"
+#include "ScriptedPrompter.h"
+
+#include "app/CQuarryError.h"
+#include "app/CRegistry.h"
+#include "store/CDataProvider.h"
+#include "store/engine/Database.h"
+#include "store/engine/DbEngine.h"
+#include "store/engine/Recordset.h"
+#include "store/modDatabasePaths.h"
+#include "store/modItemKeys.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace
+{
+QStringList Titles(Recordset& rs)
+{
+    QStringList titles;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        titles << ZLSIfNull(rs.Field(QStringLiteral("Title")));
+    return titles;
+}
+
+qint32 IdOf(Database& db, const QString& title)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
+                               RecordsetType::Snapshot, {title});
+    return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
+}
+} // namespace
+
+class DataProviderTest : public LibraryFixture
+{
+protected:
+    ScriptedPrompter prompter;
+};
+
+TEST_F(DataProviderTest, OpensBothLibrariesWithoutAskingAnything)
+{
+    CDataProvider dp;
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(dp.InternalDatabaseName(), ICPath());
+    EXPECT_EQ(dp.UserDatabaseName(), UCPath());
+    EXPECT_TRUE(dp.InternalDatabase()->IsReadOnly());
+    EXPECT_FALSE(dp.UserDatabase()->IsReadOnly());
+    EXPECT_EQ(dp.Version(), QStringLiteral("6.0.1"));
+    EXPECT_EQ(dp.ReleaseDate(), QStringLiteral("12/01/2026 2:05:09 PM"));
+    EXPECT_EQ(DbEngine::Instance().SystemDB(), GetAppPath() + QStringLiteral("qrrysys.mdw"));
+    dp.CloseDatabases();
+    EXPECT_EQ(dp.InternalDatabase(), nullptr);
+    dp.CloseDatabases();  // closing twice is harmless
+}
+
+TEST_F(DataProviderTest, MissingVersionRowIsReported)
+{
+    CDataProvider dp;
+    dp.CloseDatabases();
+    {
+        auto db = DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
+        db->Execute(QStringLiteral("DELETE FROM tblVersion"));
+    }
+    dp.OpenDatabases();
+    EXPECT_EQ(dp.Version(), QStringLiteral("Error reading database version information"));
+    EXPECT_EQ(dp.ReleaseDate(), QString());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages.first().text, QStringLiteral("Error reading database version information"));
+    EXPECT_EQ(prompter.messages.first().title, QStringLiteral("Quarry"));
+}
+
+TEST_F(DataProviderTest, BothFolderSettingsAbsentMeansTheCurrentFolder)
+{
+    CRegistry(CRegistry::LocalMachine).DeleteKey(QuarryRootKey() + QStringLiteral("\\Database"));
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(Folder());
+    {
+        CDataProvider dp;
+        EXPECT_EQ(dp.InternalDatabaseName(), QStringLiteral("qrryic60.mdb"));
+        EXPECT_EQ(dp.UserDatabaseName(), QStringLiteral("qrryuc50.mdb"));
+        EXPECT_TRUE(prompter.messages.isEmpty());
+    }
+    QDir::setCurrent(old);
+}
+
+TEST_F(DataProviderTest, MovedBuiltInLibraryIsFoundAndBothFoldersFollowIt)
+{
+    QTemporaryDir moved;
+    const QString to = moved.path() + QLatin1Char('/');
+    ASSERT_TRUE(QFile::rename(ICPath(), to + ICDBFileName));
+    ASSERT_TRUE(QFile::rename(UCPath(), to + UCDBFileName));
+    // First pick is cancelled (a bare separator), then a folder without the file, then the right one.
+    prompter.folders << QString() << Folder() << moved.path();
+    CDataProvider dp;
+    ASSERT_EQ(prompter.messages.size(), 3);
+    const auto& first = prompter.messages.first();
+    EXPECT_EQ(first.text, QStringLiteral("Quarry could not locate the Adlar Code in: ") + Folder() +
+                              QStringLiteral("\r\n\r\nPress [OK] to specify a different Code Group location, or "
+                                             "[Cancel] to exit the program"));
+    EXPECT_EQ(first.style & 0x7, Msg::OKCancel);
+    EXPECT_TRUE(first.style & Msg::HelpButton);
+    EXPECT_EQ(first.helpTopic, 279);
+    EXPECT_EQ(prompter.pickerTitles.first(),
+              QStringLiteral("Please select the directory that contains the Quarry Adlar Code you want to use"));
+    EXPECT_EQ(GetICDBFolder(), to);
+    EXPECT_EQ(GetUCDBFolder(), to);
+    EXPECT_EQ(dp.UserDatabaseName(), to + UCDBFileName);
+}
+
+TEST_F(DataProviderTest, MissingUserLibraryChangesOnlyItsOwnFolder)
+{
+    QTemporaryDir moved;
+    ASSERT_TRUE(QFile::rename(UCPath(), moved.path() + QLatin1Char('/') + UCDBFileName));
+    prompter.folders << moved.path();
+    CDataProvider dp;
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages.first().text.startsWith(QStringLiteral("Quarry could not locate the User Code in: ") +
+                                                          Folder()));
+    EXPECT_EQ(prompter.pickerTitles.first(),
+              QStringLiteral("Please select the directory that contains the Quarry User Code you want to use"));
+    EXPECT_EQ(GetICDBFolder(), Folder());
+    EXPECT_EQ(GetUCDBFolder(), moved.path() + QLatin1Char('/'));
+}
+
+TEST_F(DataProviderTest, CancelInTheRelocationLoopEndsTheProgram)
+{
+    QFile::remove(ICPath());
+    prompter.answers << Msg::Cancel;
+    try {
+        CDataProvider dp;
+        FAIL() << "Cancel must end the program";
+    } catch (const CQuarryError& e) {
+        EXPECT_EQ(e.Number(), QuarryErr::EndProgram);
+    }
+    EXPECT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(GetICDBFolder(), Folder());  // nothing stored
+}
+
+TEST_F(DataProviderTest, OtherOpenFailuresAreRaisedWithTheFileNamed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& ic, const QString& uc)> spoil;
+        long expected;
+    } cases[] = {
+        {"wrong password",
+         [](const QString&, const QString&) {
+             CRegistry(CRegistry::LocalMachine)
+                 .SetKeyValue(QuarryRootKey() + QStringLiteral("\\Database"), QStringLiteral("ICPassword"),
+                              QStringLiteral("not it"), CRegistry::KindText);
+         },
+         QuarryErr::WrongPassword},
+        {"user file is not a library",
+         [](const QString&, const QString& uc) {
+             QFile f(uc);
+             f.open(QIODevice::WriteOnly);
+             f.write("hello");
+         },
+         QuarryErr::NotALibrary},
+        {"plain database without library tables",
+         [](const QString&, const QString& uc) {
+             QFile::remove(uc);
+             DbEngine::Instance().CreateDatabase(uc)->Execute(QStringLiteral("CREATE TABLE other (x)"));
+         },
+         QuarryErr::NotALibrary},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.spoil(ICPath(), UCPath());
+        try {
+            CDataProvider dp;
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const CQuarryError& e) {
+            EXPECT_EQ(e.Number(), c.expected) << c.name;
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("qrry"))) << c.name << ": " << e.Description().toStdString();
+        }
+        EXPECT_TRUE(prompter.messages.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(DataProviderTest, ValidateLocationsLookForTheirOwnFile)
+{
+    QTemporaryDir onlyIC;
+    QFile::copy(ICPath(), onlyIC.path() + QLatin1Char('/') + ICDBFileName);
+    EXPECT_TRUE(CDataProvider::ValidateDatabaseLocation(Folder()));
+    EXPECT_TRUE(CDataProvider::ValidateUserDatabaseLocation(Folder()));
+    EXPECT_TRUE(CDataProvider::ValidateDatabaseLocation(onlyIC.path()));
+    EXPECT_FALSE(CDataProvider::ValidateUserDatabaseLocation(onlyIC.path()));
+    EXPECT_FALSE(CDataProvider::ValidateDatabaseLocation(onlyIC.path() + QStringLiteral("/none")));
+}
+
+TEST_F(DataProviderTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
+{
+    CDataProvider dp;
+    const qint32 id = LibraryFixture::AddRow(*dp.UserDatabase(), ItemType::Category, QStringLiteral("Mine"), -1, false,
+                                             0, false, false);
+    dp.SetCurrentItemDetail(id, false);
+    dp.SetCurrentItemDetail(id, false);
+    EXPECT_EQ(dp.CurrentSeekCount(), 1);
+    Recordset* rs = dp.CurrentItemDetails();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Field(QStringLiteral("Title")).toString(), QStringLiteral("Mine"));
+
+    // Another connection (another user) renames it; the current item shows the change without a new seek.
+    {
+        auto other = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+        other->Execute(QStringLiteral("UPDATE tblItemDetails SET Title = 'Renamed' WHERE ItemID = ?"), {id});
+    }
+    rs = dp.CurrentItemDetails();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Field(QStringLiteral("Title")).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(dp.CurrentSeekCount(), 1);
+
+    // The same number in the other library is another item.
+    dp.SetCurrentItemDetail(id, true);
+    EXPECT_EQ(dp.CurrentSeekCount(), 2);
+    EXPECT_EQ(dp.CurrentItemDetails()->Field(QStringLiteral("Title")).toString(), QStringLiteral("Strings"));
+
+    // Gone from the library: a null handle, no error.
+    dp.SetCurrentItemDetail(id, false);
+    dp.UserDatabase()->Execute(QStringLiteral("DELETE FROM tblItemDetails WHERE ItemID = ?"), {id});
+    EXPECT_EQ(dp.CurrentItemDetails(), nullptr);
+    dp.SetCurrentItemDetail(9999, true);
+    EXPECT_EQ(dp.CurrentItemDetails(), nullptr);
+    EXPECT_EQ(dp.CurrentItemID(), 9999);
+}
+
+TEST_F(DataProviderTest, LookupsLeaveTheCurrentItemAlone)
+{
+    CDataProvider dp;
+    dp.SetCurrentItemDetail(3, true);
+    EXPECT_TRUE(dp.ItemExists(1, true));
+    EXPECT_FALSE(dp.ItemExists(1, false));
+    Recordset* tmp = dp.TempCurrentItemDetail(2, true);
+    ASSERT_FALSE(tmp->NoMatch());
+    EXPECT_EQ(tmp->Field(QStringLiteral("Title")).toString(), QStringLiteral("Files"));
+    EXPECT_TRUE(dp.TempCurrentItemDetail(777, true)->NoMatch());
+    EXPECT_EQ(dp.GetCategoryName(1, true), QStringLiteral("Strings"));
+    EXPECT_EQ(dp.GetCategoryName(777, true), QString());
+    EXPECT_EQ(dp.CurrentItemDetails()->Field(QStringLiteral("Title")).toString(), QStringLiteral("modStrings"));
+}
+
+TEST_F(DataProviderTest, TreeAndChildrenQueriesKeepTheirOrder)
+{
+    CDataProvider dp;
+    Database& ic = *dp.InternalDatabase();
+    const qint32 mod = IdOf(ic, QStringLiteral("modStrings"));
+    const qint32 cls = IdOf(ic, QStringLiteral("CBuilder"));
+    const qint32 strings = IdOf(ic, QStringLiteral("Strings"));
+
+    Recordset* tree = dp.TreeItems();
+    EXPECT_EQ(Titles(*tree), QStringList({QStringLiteral("Files"), QStringLiteral("Strings")}));
+    EXPECT_EQ(dp.TreeItems(), tree) << "the same object on every call";
+    EXPECT_EQ(Titles(*dp.Categories()), QStringList({QStringLiteral("Files"), QStringLiteral("Strings")}));
+
+    auto children = dp.OpenInternalChildren(mod, true);
+    EXPECT_EQ(Titles(*children),
+              QStringList({QStringLiteral("(Declarations)"), QStringLiteral("CountChars"), QStringLiteral("TrimNulls")}));
+    auto catChildren = dp.OpenInternalChildren(strings, true);
+    EXPECT_EQ(Titles(*catChildren), QStringList({QStringLiteral("CBuilder"), QStringLiteral("modStrings")}));
+    // The same parent number with the other flag names another item.
+    EXPECT_TRUE(dp.OpenInternalChildren(mod, false)->Eof());
+    auto members = dp.OpenInternalClassModuleChildren(cls, true);
+    EXPECT_EQ(Titles(*members), QStringList({QStringLiteral("Length"), QStringLiteral("Append")}));
+
+    // User rows: a category, a module in it, and two procedures under a built-in module.
+    Database& uc = *dp.UserDatabase();
+    const qint32 cat = AddRow(uc, ItemType::Category, QStringLiteral("zeta"), -1, false, 0, false, false, false, 0);
+    uc.Execute(QStringLiteral("UPDATE tblItemDetails SET CategoryID = ItemID WHERE ItemID = ?"), {cat});
+    const qint32 umod = AddRow(uc, ItemType::Module, QStringLiteral("modMine"), cat, false, cat, false, false);
+    AddRow(uc, ItemType::Procedure, QStringLiteral("b_proc"), umod, false, cat, false, false);
+    AddRow(uc, ItemType::Procedure, QStringLiteral("(Declarations)"), umod, false, cat, false, false, true, 0);
+    AddRow(uc, ItemType::Procedure, QStringLiteral("A_proc"), umod, false, cat, false, false);
+    AddRow(uc, ItemType::Procedure, QStringLiteral("UnderBuiltIn"), mod, true, strings, true, false);
+
+    auto userRows = dp.UserTreeItems();
+    EXPECT_EQ(userRows->RecordCount(), 6);
+    EXPECT_FALSE(userRows->Updatable());
+    // Declarations (-1) sort first among user class/module children; titles compare without regard to case.
+    EXPECT_EQ(Titles(*dp.OpenUserClassModuleChildren(umod, false)),
+              QStringList({QStringLiteral("(Declarations)"), QStringLiteral("A_proc"), QStringLiteral("b_proc")}));
+    EXPECT_EQ(Titles(*dp.OpenUserClassModuleChildren(mod, true)), QStringList({QStringLiteral("UnderBuiltIn")}));
+    EXPECT_EQ(dp.OpenUserCategoryChildren(cat, false)->RecordCount(), 5);
+    EXPECT_EQ(Titles(*dp.UserCategories()), QStringList({QStringLiteral("zeta")}));
+
+    // Children sets of the user library are editable; deleting while walking leaves the walk intact.
+    auto doomed = dp.OpenUserCategoryChildren(cat, false);
+    int deleted = 0;
+    for (doomed->MoveFirst(); !doomed->Eof(); doomed->MoveNext()) {
+        doomed->Delete();
+        ++deleted;
+    }
+    EXPECT_EQ(deleted, 5);
+    EXPECT_EQ(dp.UserTreeItems()->RecordCount(), 1);
+}
+
+TEST_F(DataProviderTest, HasDeclarationLooksInTheOtherLibraryToo)
+{
+    CDataProvider dp;
+    const qint32 mod = IdOf(*dp.InternalDatabase(), QStringLiteral("modStrings"));
+    const qint32 cls = IdOf(*dp.InternalDatabase(), QStringLiteral("CBuilder"));
+    EXPECT_TRUE(dp.HasDeclaration(mod, true));
+    EXPECT_FALSE(dp.HasDeclaration(cls, true));
+    // A user module numbered like the built-in one, without declarations, answers with the built-in one's.
+    EXPECT_TRUE(dp.HasDeclaration(mod, false));
+    AddRow(*dp.UserDatabase(), ItemType::Member, QStringLiteral("(Declarations)"), cls, true, 1, true, false, true, 0);
+    EXPECT_TRUE(dp.HasDeclaration(cls, true));
+}
+
+TEST_F(DataProviderTest, ReservedWordsComeBackInTheirStoredSpelling)
+{
+    CDataProvider dp;
+    struct Case
+    {
+        QString word;
+        bool found;
+        QString after;
+    } cases[] = {
+        {QStringLiteral("dim"), true, QStringLiteral("Dim")},
+        {QStringLiteral("DEBUG"), true, QStringLiteral("Debug")},
+        {QStringLiteral("Dim"), true, QStringLiteral("Dim")},
+        {QStringLiteral("dimension"), false, QStringLiteral("dimension")},
+        {QStringLiteral(""), false, QStringLiteral("")},
+    };
+    for (Case c : cases) {
+        QString word = c.word;
+        EXPECT_EQ(dp.IsReservedWord(word), c.found) << c.word.toStdString();
+        EXPECT_EQ(word, c.after);
+    }
+}
+
+TEST_F(DataProviderTest, DependenciesByKindOfProcedure)
+{
+    CDataProvider dp;
+    Database& ic = *dp.InternalDatabase();
+    Database& uc = *dp.UserDatabase();
+    const qint32 mod = IdOf(ic, QStringLiteral("modStrings"));
+    const qint32 cls = IdOf(ic, QStringLiteral("CBuilder"));
+    const qint32 trim = IdOf(ic, QStringLiteral("TrimNulls"));
+    const qint32 count = IdOf(ic, QStringLiteral("CountChars"));
+    const qint32 icDecl = IdOf(ic, QStringLiteral("(Declarations)"));
+
+    // Only procedures have dependencies.
+    for (int type : {ItemType::Category, ItemType::Module, ItemType::Class, ItemType::Member, ItemType::Property}) {
+        EXPECT_EQ(dp.Dependencies(trim, true, type, mod, true), nullptr) << type;
+        EXPECT_FALSE(dp.HasDependencies(trim, true, type, mod, true)) << type;
+    }
+    // A built-in procedure with recorded dependencies lists them.
+    auto deps = dp.Dependencies(trim, true, ItemType::Procedure, mod, true);
+    ASSERT_FALSE(deps->Eof());
+    EXPECT_EQ(deps->Field(QStringLiteral("DependencyID")).toInt(), count);
+    EXPECT_EQ(deps->Field(QStringLiteral("InternalDependency")).toInt(), -1);
+    EXPECT_EQ(deps->Field(QStringLiteral("Title")).toString(), QStringLiteral("CountChars"));
+    // Without recorded ones it looks for a user declarations section under its parent; there is none.
+    EXPECT_TRUE(dp.Dependencies(count, true, ItemType::Procedure, mod, true)->Eof());
+    EXPECT_FALSE(dp.HasDependencies(count, true, ItemType::Procedure, mod, true));
+
+    // A user procedure under a built-in module depends on the built-in declarations.
+    auto under = dp.Dependencies(500, false, ItemType::Procedure, mod, true);
+    ASSERT_FALSE(under->Eof());
+    EXPECT_EQ(under->Field(QStringLiteral("ItemID")).toInt(), 500);
+    EXPECT_EQ(under->Field(QStringLiteral("DependencyID")).toInt(), icDecl);
+    EXPECT_EQ(under->Field(QStringLiteral("InternalDependency")).toInt(), -1);
+    // Under a built-in class without declarations it falls back to the user library.
+    const qint32 userDecl =
+        AddRow(uc, ItemType::Member, QStringLiteral("(Declarations)"), cls, true, 1, true, false, true, 0);
+    auto fallback = dp.Dependencies(501, false, ItemType::Procedure, cls, true);
+    ASSERT_FALSE(fallback->Eof());
+    EXPECT_EQ(fallback->Field(QStringLiteral("DependencyID")).toInt(), userDecl);
+    EXPECT_EQ(fallback->Field(QStringLiteral("InternalDependency")).toInt(), 0);
+
+    // A user procedure in a user module: its module's declarations, if any.
+    const qint32 umod = AddRow(uc, ItemType::Module, QStringLiteral("modMine"), 1, true, 1, true, false);
+    const qint32 proc = AddRow(uc, ItemType::Procedure, QStringLiteral("Mine"), umod, false, 1, true, false);
+    EXPECT_TRUE(dp.Dependencies(proc, false, ItemType::Procedure, umod, false)->Eof());
+    const qint32 decl =
+        AddRow(uc, ItemType::Procedure, QStringLiteral("(Declarations)"), umod, false, 1, true, false, true, 0);
+    auto own = dp.Dependencies(proc, false, ItemType::Procedure, umod, false);
+    ASSERT_FALSE(own->Eof());
+    EXPECT_EQ(own->Field(QStringLiteral("DependencyID")).toInt(), decl);
+
+    // Other dependencies come from the built-in library only, by number.
+    auto other = dp.OtherDependencies(trim);
+    ASSERT_FALSE(other->Eof());
+    EXPECT_EQ(other->Field(QStringLiteral("Dependency")).toString(), QStringLiteral("Microsoft Scripting Runtime"));
+    EXPECT_TRUE(dp.OtherDependencies(count)->Eof());
+}
