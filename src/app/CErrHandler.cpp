@@ -333,7 +333,7 @@ QString CErrHandler::BuildLog(QString* report) const
 
     body << QStringLiteral("Procedure Stack") << QStringLiteral("---------------");
     for (int i = 0; i < m_stack.size(); ++i) {
-        if (true)
+        if (!m_stack.at(i).isEmpty())
             body << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) + QString(2 * i, QLatin1Char(' ')) +
                         m_stack.at(i);
     }
@@ -394,7 +394,6 @@ void CErrHandler::Guarded(const std::function<void()>& fn)
     } catch (...) {
         handler.HandleError(ErrInternal, QString(), QStringLiteral("Internal error"));
     }
-    handler.UnwindTo(depth);
 }
 
 QString CErrHandler::WritablePath(const QString& folder, const QString& fileName)

@@ -191,6 +191,11 @@ TEST_F(ErrHandlerTest, OverflowIsHandledOnThePushPastTheSize)
         EXPECT_EQ(h.StackSlot(size + 2), QStringLiteral("modDeep.OneTooMany")) << "the newcomer goes to the last slot";
         EXPECT_EQ(h.StackSlot(size), QStringLiteral("modDeep.Level%1").arg(size)) << "no slot is overwritten";
         EXPECT_EQ(h.ErrProcedure(), QStringLiteral("modDeep.OneTooMany"));
+        for (int i = 0; i <= size; ++i)
+            h.Pop();
+        EXPECT_EQ(h.Depth(), 0);
+        for (int i = 1; i <= size; ++i)
+            EXPECT_TRUE(h.StackSlot(i).isEmpty()) << "slot " << i << " is cleared on the way down";
     }
 }
 

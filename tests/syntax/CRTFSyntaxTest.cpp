@@ -74,6 +74,13 @@ TEST_F(CRTFSyntaxTest, DocumentOfIfThenLine)
               DefaultHeader + R"(\cf1 If\cf0  \cf2 x\cf0  \cf1 Then\par )" + R"(\par \plain\f2\fs20\cf0 })");
 }
 
+TEST_F(CRTFSyntaxTest, DocumentColorsEveryMemberKeywordNormal)
+{
+    // The preview makes no exception for Debug: Print after a dot is normal text there.
+    EXPECT_EQ(Document("Debug.Print x\r\n"),
+              DefaultHeader + R"(\cf2 Debug\cf0 .\cf0 Print\cf0  \cf2 x\par \par \plain\f2\fs20\cf0 })");
+}
+
 TEST_F(CRTFSyntaxTest, DocumentWritesEveryColorCode)
 {
     // Unlike a body, the document restates the normal colour before every token.
