@@ -4,8 +4,7 @@
 
 // How to reach the maker: the error log, the error window and the Help menu all read these, so a change of
 // address is made here and nowhere else.
-namespace AdlarContact
-{
+namespace AdlarContact {
 inline QString CompanyName()
 {
     return QStringLiteral("Adlar Software");

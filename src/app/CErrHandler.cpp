@@ -25,8 +25,7 @@
 #define QUARRY_VERSION ""
 #endif
 
-namespace
-{
+namespace {
 constexpr long ErrStackOverflow = 28; // "Out of stack space", as callers have always seen it
 constexpr long ErrInternal = 51;      // an exception that is not ours and carries no text
 constexpr int LabelWidth = 18;
@@ -44,7 +43,7 @@ struct SystemFacts
     QString Version; // kernel major.minor
     QString Build;   // kernel release, then the kernel's build text in place of a service pack
     QString Language;
-    QString DataFolder;   // stands where the system folder of the desktop stood
+    QString DataFolder;    // stands where the system folder of the desktop stood
     QString LibraryFolder; // where the shared runtime libraries live
     qint64 DataFolderFree = 0;
     qint64 AppFolderFree = 0;
@@ -114,8 +113,7 @@ SystemFacts ReadSystemFacts(const QString& appFolder, const QString& libraryFile
         f.Build = release + QLatin1Char(' ') + QString::fromLocal8Bit(u.version);
     }
     const QLocale locale = QLocale::system();
-    f.Language = QLocale::languageToString(locale.language()) + QStringLiteral(" (") + locale.name() +
-                 QLatin1Char(')');
+    f.Language = QLocale::languageToString(locale.language()) + QStringLiteral(" (") + locale.name() + QLatin1Char(')');
     f.DataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     f.LibraryFolder = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
     f.DataFolderFree = FreeBytes(f.DataFolder);
@@ -394,6 +392,7 @@ void CErrHandler::Guarded(const std::function<void()>& fn)
     } catch (...) {
         handler.HandleError(ErrInternal, QString(), QStringLiteral("Internal error"));
     }
+    handler.UnwindTo(depth);
 }
 
 QString CErrHandler::WritablePath(const QString& folder, const QString& fileName)

@@ -27,12 +27,14 @@ struct COptions::Slot
 namespace {
 COptions::UserNameAsker& Asker()
 {
+    QUARRY_PROC("COptions.Asker");
     static COptions::UserNameAsker asker;
     return asker;
 }
 
 std::unique_ptr<COptions>& Holder()
 {
+    QUARRY_PROC("COptions.Holder");
     // The write-back on destruction registers on the error handler, so the handler has to outlive the cache.
     CErrHandler::Instance();
     static std::unique_ptr<COptions> holder;
@@ -42,6 +44,7 @@ std::unique_ptr<COptions>& Holder()
 // The program ends through QApplication's destructor; write the options back while Qt is still whole.
 void WriteBackAtExit()
 {
+    QUARRY_PROC("COptions.WriteBackAtExit");
     COptions::Reset();
 }
 
@@ -52,6 +55,7 @@ constexpr qint32 DefaultFontSize = 8;
 // Read in this order; the user name comes first so that a first-run user is asked before anything is written.
 const std::vector<COptions::Slot>& COptions::Slots()
 {
+    QUARRY_PROC("COptions.Slots");
     auto number = [](const char* name, qint32 COptions::*field, qint32 def) {
         return Slot{name, field, nullptr, nullptr, def, QString()};
     };
@@ -99,6 +103,7 @@ const std::vector<COptions::Slot>& COptions::Slots()
 
 QString COptions::OptionsKey()
 {
+    QUARRY_PROC("COptions.OptionsKey");
     return QuarryRootKey() + QStringLiteral("\\Options");
 }
 
@@ -125,6 +130,7 @@ void COptions::Reset()
 
 bool COptions::Exists()
 {
+    QUARRY_PROC("COptions.Exists");
     return Holder() != nullptr;
 }
 
@@ -145,6 +151,7 @@ QString COptions::LogonName()
 COptions::COptions()
 {
     QUARRY_PROC("COptions.Class_Initialize");
+    const CRegistry::BatchScope batch;
     for (const Slot& slot : Slots())
         ReadSlot(slot);
 }
@@ -154,6 +161,7 @@ COptions::~COptions()
     // A destructor must not throw: a failed write-back goes to the error handler like any other error.
     try {
         QUARRY_PROC("COptions.Class_Terminate");
+        const CRegistry::BatchScope batch;
         for (const Slot& slot : Slots())
             WriteSlot(slot);
     } catch (const CQuarryError& e) {

@@ -3,7 +3,9 @@
 #include "app/CProcGuard.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSettings>
+#include <memory>
 #include <QStandardPaths>
 
 namespace {
@@ -36,46 +38,88 @@ QString CRegistry::RootFile(RootKey root)
     return SettingsFolder() + (root == LocalMachine ? QStringLiteral("/machine.ini") : QStringLiteral("/user.ini"));
 }
 
-static std::unique_ptr<QSettings> Open(CRegistry::RootKey root)
+namespace
 {
-    QDir().mkpath(CRegistry::SettingsFolder());
-    return std::make_unique<QSettings>(CRegistry::RootFile(root), QSettings::IniFormat);
+int g_batchDepth = 0;
+
+// One settings object per file for the whole run: opening and re-reading the file on every call is what made
+// start-up slow. Writes reach the disk at once, or at the end of a batch.
+QSettings& Open(CRegistry::RootKey root)
+{
+    static QHash<QString, std::shared_ptr<QSettings>> open;
+    const QString file = CRegistry::RootFile(root);
+    auto it = open.find(file);
+    if (it == open.end()) {
+        QDir().mkpath(CRegistry::SettingsFolder());
+        it = open.insert(file, std::make_shared<QSettings>(file, QSettings::IniFormat));
+    }
+    return **it;
+}
+
+void Written(QSettings& s)
+{
+    if (g_batchDepth == 0)
+        s.sync();
+}
+} // namespace
+
+CRegistry::BatchScope::BatchScope()
+{
+    ++g_batchDepth;
+}
+
+CRegistry::BatchScope::~BatchScope()
+{
+    if (--g_batchDepth == 0) {
+        Open(CurrentUser).sync();
+        Open(LocalMachine).sync();
+    }
 }
 
 void CRegistry::CreateNewKey(const QString& key) const
 {
     QUARRY_PROC("CRegistry.CreateNewKey");
     // An INI group exists once it holds a value; an empty marker keeps a bare key visible to EnumerateSubKeys.
-    auto s = Open(m_root);
-    s->beginGroup(GroupOf(key));
-    if (s->childKeys().isEmpty() && s->childGroups().isEmpty())
-        s->setValue(QStringLiteral(".key"), QString());
+    QSettings& s = Open(m_root);
+    s.beginGroup(GroupOf(key));
+    const bool empty = s.childKeys().isEmpty() && s.childGroups().isEmpty();
+    s.endGroup();
+    if (empty) {
+        s.setValue(GroupOf(key) + QStringLiteral("/.key"), QString());
+        Written(s);
+    }
 }
 
 void CRegistry::DeleteKey(const QString& key) const
 {
     QUARRY_PROC("CRegistry.DeleteKey");
-    Open(m_root)->remove(GroupOf(key));
+    QSettings& s = Open(m_root);
+    s.remove(GroupOf(key));
+    Written(s);
 }
 
 void CRegistry::DeleteValue(const QString& key, const QString& valueName) const
 {
     QUARRY_PROC("CRegistry.DeleteValue");
-    Open(m_root)->remove(GroupOf(key) + QLatin1Char('/') + valueName);
+    QSettings& s = Open(m_root);
+    s.remove(GroupOf(key) + QLatin1Char('/') + valueName);
+    Written(s);
 }
 
 QStringList CRegistry::EnumerateSubKeys(const QString& key) const
 {
     QUARRY_PROC("CRegistry.EnumerateSubKeys");
-    auto s = Open(m_root);
-    s->beginGroup(GroupOf(key));
-    return s->childGroups();
+    QSettings& s = Open(m_root);
+    s.beginGroup(GroupOf(key));
+    const QStringList groups = s.childGroups();
+    s.endGroup();
+    return groups;
 }
 
 QVariant CRegistry::GetKeyValue(const QString& key, const QString& valueName) const
 {
     QUARRY_PROC("CRegistry.GetKeyValue");
-    auto s = Open(m_root);
+    QSettings* s = &Open(m_root);
     const QVariant v = s->value(GroupOf(key) + QLatin1Char('/') + valueName);
     if (!v.isValid())
         return {};
@@ -90,7 +134,7 @@ QVariant CRegistry::GetKeyValue(const QString& key, const QString& valueName) co
 void CRegistry::SetKeyValue(const QString& key, const QString& valueName, const QVariant& value, ValueKind kind) const
 {
     QUARRY_PROC("CRegistry.SetKeyValue");
-    auto s = Open(m_root);
+    QSettings* s = &Open(m_root);
     const QString path = GroupOf(key) + QLatin1Char('/') + valueName;
     const QString text = value.toString();
     if (kind == KindNumber)
@@ -100,4 +144,5 @@ void CRegistry::SetKeyValue(const QString& key, const QString& valueName, const 
     else
         s->setValue(path, text);
     s->remove(GroupOf(key) + QStringLiteral("/.key"));
+    Written(*s);
 }

@@ -34,6 +34,16 @@ public:
     QVariant GetKeyValue(const QString& key, const QString& valueName) const;
     void SetKeyValue(const QString& key, const QString& valueName, const QVariant& value, ValueKind kind) const;
 
+    // Writes made while one of these lives reach the disk together when the last one ends.
+    class BatchScope
+    {
+    public:
+        BatchScope();
+        ~BatchScope();
+        BatchScope(const BatchScope&) = delete;
+        BatchScope& operator=(const BatchScope&) = delete;
+    };
+
     // Where the two roots live.
     static QString SettingsFolder();
     static QString RootFile(RootKey root);

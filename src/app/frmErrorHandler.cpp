@@ -22,8 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 QLabel* WrappedLabel(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);

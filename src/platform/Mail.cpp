@@ -3,8 +3,7 @@
 #include "app/CProcGuard.h"
 #include "platform/Shell.h"
 
-namespace
-{
+namespace {
 QByteArray Encode(const QString& text, const QByteArray& keep = QByteArray())
 {
     return QUrl::toPercentEncoding(text, keep);

@@ -5,8 +5,7 @@
 
 // Mail goes through the desktop's mail handler: a mailto: URL with the subject and the body, which the user's mail
 // program opens as a new message for the user to check and send.
-namespace Mail
-{
+namespace Mail {
 // The mail program could not be reached (no handler for mailto: on this desktop).
 constexpr long LoginFailed = 32003;
 

@@ -5,8 +5,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 
-namespace
-{
+namespace {
 Shell::Launcher& InstalledLauncher()
 {
     static Shell::Launcher launcher;

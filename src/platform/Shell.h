@@ -7,8 +7,7 @@
 
 // The desktop's shell: opening documents, folders and web pages with whatever the user has chosen for them,
 // starting programs, and the plain-text editor.
-namespace Shell
-{
+namespace Shell {
 // One hand-off to the desktop. Everything this layer does ends in one of these two.
 struct Launch
 {

@@ -12,8 +12,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 HelpViewer& InstalledViewer()
 {
     static HelpViewer viewer;
@@ -101,8 +100,7 @@ frmHelp::frmHelp(QWidget* parent) : QDialog(parent)
     connect(m_browser, &QTextBrowser::sourceChanged, this, &frmHelp::UpdateButtons);
     connect(m_browser, &QTextBrowser::backwardAvailable, this, &frmHelp::UpdateButtons);
     connect(m_browser, &QTextBrowser::forwardAvailable, this, &frmHelp::UpdateButtons);
-    connect(m_browser, &QTextBrowser::sourceChanged, this,
-            [this] { setWindowTitle(m_browser->documentTitle()); });
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(m_browser->documentTitle()); });
 
     LoadResources();
     UpdateButtons();

@@ -8,8 +8,7 @@ class QPushButton;
 class QTextBrowser;
 
 // Topic numbers of the help pages (data/help/<topic>.html). A topic without a page shows the contents.
-namespace HelpTopic
-{
+namespace HelpTopic {
 constexpr int Contents = 0;
 constexpr int UsingQuarry = 100;
 constexpr int Welcome = 110; // the first-run window

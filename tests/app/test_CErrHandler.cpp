@@ -16,8 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace
-{
+namespace {
 // Records every message; any other question is a fault in the code under test.
 class RecordingPrompter : public Prompter
 {
@@ -268,7 +267,10 @@ TEST_F(ErrHandlerTest, GuardedRoutesEveryKindOfExceptionToTheHandlerAndUnwindsTh
         QString Description;
     };
     const std::vector<Case> cases = {
-        {"ours", [] { throw CQuarryError(QuarryErr::RowChanged, QStringLiteral("CDataProvider.Save"), QStringLiteral("changed")); },
+        {"ours",
+         [] {
+             throw CQuarryError(QuarryErr::RowChanged, QStringLiteral("CDataProvider.Save"), QStringLiteral("changed"));
+         },
          QuarryErr::RowChanged, QStringLiteral("changed")},
         {"standard", [] { throw std::runtime_error("disk full"); }, QuarryErr::InvalidArgument,
          QStringLiteral("disk full")},
@@ -517,7 +519,8 @@ TEST_F(ErrorLogTest, SystemInformationDescribesThisMachine)
 
     auto value = [&](int i) { return sys.at(i).mid(20); };
     EXPECT_EQ(value(0), QStringLiteral("Linux"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(value(1)).hasMatch()) << value(1).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(value(1)).hasMatch())
+        << value(1).toStdString();
     EXPECT_FALSE(value(2).isEmpty());
     const QRegularExpression grouped(QStringLiteral("^[1-9]\\d{0,2}(,\\d{3})*$"));
     // The three drives and the machine's memory are never empty or zero here.

@@ -16,8 +16,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 class MessagePrompter : public Prompter
 {
 public:
@@ -137,7 +136,8 @@ TEST_F(ErrorWindowTest, ButtonsOpenTheLogTheReadmeAndTheSupportSite)
     };
     const std::vector<Case> cases = {
         {"cmdNotePad", {}, QUrl::fromLocalFile(dir.filePath(QStringLiteral("error.log")))},
-        {"cmdReadme", {QStringLiteral("readme.txt"), QStringLiteral("README.md")},
+        {"cmdReadme",
+         {QStringLiteral("readme.txt"), QStringLiteral("README.md")},
          QUrl::fromLocalFile(dir.filePath(QStringLiteral("readme.txt")))},
         {"cmdReadme", {QStringLiteral("README.md")}, QUrl::fromLocalFile(dir.filePath(QStringLiteral("README.md")))},
         {"cmdVisitSite", {}, QUrl(QStringLiteral("https://www.adlar.example/support"))},

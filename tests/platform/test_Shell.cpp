@@ -8,14 +8,13 @@
 #include <optional>
 #include <vector>
 
-namespace
-{
+namespace {
 // Sets or removes an environment variable for one scope and puts back what was there.
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : m_name(name), m_old(qgetenv(name)),
-                                                                   m_had(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, std::optional<QByteArray> value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
     {
         if (value)
             qputenv(name, *value);
@@ -66,13 +65,21 @@ TEST_F(ShellTest, TextEditorIsVisualThenEditorThenTheDesktop)
     };
     const QString file = QStringLiteral("/tmp/quarry test/error.log");
     const std::vector<Case> cases = {
-        {"visual wins", QByteArray("gvim -f"), QByteArray("nano"),
+        {"visual wins",
+         QByteArray("gvim -f"),
+         QByteArray("nano"),
          {Shell::Launch::StartProgram, QStringLiteral("gvim"), {QStringLiteral("-f"), file}}},
-        {"editor when visual is blank", QByteArray("  "), QByteArray("nano"),
+        {"editor when visual is blank",
+         QByteArray("  "),
+         QByteArray("nano"),
          {Shell::Launch::StartProgram, QStringLiteral("nano"), {file}}},
-        {"quoted program with a blank", std::nullopt, QByteArray("\"/opt/My Editor/edit\" --new-window"),
+        {"quoted program with a blank",
+         std::nullopt,
+         QByteArray("\"/opt/My Editor/edit\" --new-window"),
          {Shell::Launch::StartProgram, QStringLiteral("/opt/My Editor/edit"), {QStringLiteral("--new-window"), file}}},
-        {"desktop when neither is set", std::nullopt, std::nullopt,
+        {"desktop when neither is set",
+         std::nullopt,
+         std::nullopt,
          {Shell::Launch::DesktopOpen, QStringLiteral("file:///tmp/quarry%20test/error.log"), {}}},
     };
     for (const Case& c : cases) {
@@ -137,16 +144,16 @@ TEST(MailtoUrl, SubjectAndBodySurviveTheTripThroughTheUrl)
 
 TEST_F(ShellTest, ComposeHandsTheMessageToTheDesktopOrReportsNoMailProgram)
 {
-    Mail::MailResult ok = Mail::Compose(QStringLiteral("support@adlar.example"), QStringLiteral("Hi"),
-                                        QStringLiteral("Body"));
+    Mail::MailResult ok =
+        Mail::Compose(QStringLiteral("support@adlar.example"), QStringLiteral("Hi"), QStringLiteral("Body"));
     EXPECT_TRUE(ok.Ok());
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].What, Shell::Launch::DesktopOpen);
     EXPECT_TRUE(launches[0].Target.startsWith(QStringLiteral("mailto:support@adlar.example?subject=Hi&body=Body")));
 
     accept = false;
-    Mail::MailResult failed = Mail::Compose(QStringLiteral("support@adlar.example"), QStringLiteral("Hi"),
-                                            QStringLiteral("Body"));
+    Mail::MailResult failed =
+        Mail::Compose(QStringLiteral("support@adlar.example"), QStringLiteral("Hi"), QStringLiteral("Body"));
     EXPECT_EQ(failed.Number, Mail::LoginFailed);
     EXPECT_NE(failed.Number, QuarryErr::UserCancel);
     EXPECT_FALSE(failed.Description.isEmpty());

@@ -6,8 +6,7 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QString PageText(const QString& resource)
 {
     QFile f(resource);

@@ -16,6 +16,7 @@ const QString StateValue = QStringLiteral("WindowState");
 
 QRect AvailableArea(const QScreen* screen)
 {
+    QUARRY_PROC("CFormPos.AvailableArea");
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -23,6 +24,7 @@ QRect AvailableArea(const QScreen* screen)
 
 qint32 NumberOr(const QVariant& value, qint32 fallback)
 {
+    QUARRY_PROC("CFormPos.NumberOr");
     bool ok = false;
     const qint32 n = value.isValid() ? value.toInt(&ok) : 0;
     return ok ? n : fallback;
@@ -31,6 +33,7 @@ qint32 NumberOr(const QVariant& value, qint32 fallback)
 
 QWidget* CFormPos::RequireForm(const char* source) const
 {
+    QUARRY_PROC("CFormPos.RequireForm");
     if (!m_form)
         throw CQuarryError(QuarryErr::InvalidArgument, QString::fromLatin1(source),
                            QStringLiteral("No window to position"));
@@ -39,6 +42,7 @@ QWidget* CFormPos::RequireForm(const char* source) const
 
 QString CFormPos::FormKey(const char* source) const
 {
+    QUARRY_PROC("CFormPos.FormKey");
     const QWidget* form = RequireForm(source);
     // A window without an object name still gets a key of its own: its class name.
     QString name = form->objectName();
