@@ -8,6 +8,7 @@
 #include "store/engine/DbEngine.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
+#include "syntax/CRTFSyntax.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -136,13 +137,17 @@ public:
             "InternalCode, Declaration, ProcType, Title, Description, Code, CodeRTF, Example, ExampleRtf, Notes, "
             "CreatedBy, ModifiedBy, DateCreated, DateModified, ReadOnly, AppliesTo) "
             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        QMap<QString, qint32> byName;  // "Module.Procedure" -> id
+        // The coloured bodies are made here once, as the program makes them whenever it writes code.
+        CRTFSyntax syntax(reservedWords);
         for (const Row& r : m_rows) {
             const bool isCategory = r.type == ItemType::Category;
             db->Execute(insert, {r.id, r.type, r.parent, DbBool(!isCategory), r.category, DbBool(!isCategory),
                                  DbTrue, DbBool(r.declaration), r.procType, NullIfZLS(r.title),
-                                 NullIfZLS(r.description), NullIfZLS(r.code), QVariant(), NullIfZLS(r.example),
-                                 QVariant(), NullIfZLS(r.notes), QStringLiteral("Adlar"), QVariant(), ReleaseDate,
+                                 NullIfZLS(r.description), NullIfZLS(r.code),
+                                 r.code.isEmpty() ? QVariant() : QVariant(syntax.GenerateBody(r.code)),
+                                 NullIfZLS(r.example),
+                                 r.example.isEmpty() ? QVariant() : QVariant(syntax.GenerateBody(r.example)),
+                                 NullIfZLS(r.notes), QStringLiteral("Adlar"), QVariant(), ReleaseDate,
                                  QVariant(), DbTrue, QStringLiteral("Visual Basic 5.0, 6.0")});
         }
         for (const Row& r : m_rows) {

@@ -1,5 +1,7 @@
 #include "app/frmErrorHandler.h"
 
+#include "platform/ui/CModalRunner.h"
+
 #include "app/AdlarContact.h"
 #include "app/CErrHandler.h"
 #include "app/CProcGuard.h"
@@ -218,7 +220,7 @@ void frmErrorHandler::ShowAndEnd(long, const QString&, const QString&)
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     {
         frmErrorHandler window;
-        window.exec();
+        CModalRunner::Exec(window);
     }
     QGuiApplication::restoreOverrideCursor();
     CloseHelp();

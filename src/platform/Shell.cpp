@@ -14,6 +14,7 @@ Shell::Launcher& InstalledLauncher()
 
 bool Perform(const Shell::Launch& launch)
 {
+    QUARRY_PROC("Shell.Perform");
     if (const Shell::Launcher& hook = InstalledLauncher())
         return hook(launch);
     if (launch.What == Shell::Launch::StartProgram)
@@ -24,6 +25,7 @@ bool Perform(const Shell::Launch& launch)
 
 void Shell::SetLauncher(Launcher launcher)
 {
+    QUARRY_PROC("Shell.SetLauncher");
     InstalledLauncher() = std::move(launcher);
 }
 

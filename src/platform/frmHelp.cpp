@@ -29,6 +29,7 @@ QPointer<frmHelp>& OpenWindow()
 
 void SetHelpViewer(HelpViewer viewer)
 {
+    QUARRY_PROC("frmHelp.SetHelpViewer");
     InstalledViewer() = std::move(viewer);
 }
 
@@ -135,6 +136,7 @@ void frmHelp::ShowTopic(int topic)
 
 QUrl frmHelp::CurrentPage() const
 {
+    QUARRY_PROC("frmHelp.CurrentPage");
     return m_browser->source();
 }
 
@@ -164,6 +166,7 @@ void frmHelp::cmdContents_Click()
 
 void frmHelp::UpdateButtons()
 {
+    QUARRY_PROC("frmHelp.UpdateButtons");
     m_cmdBack->setEnabled(m_browser->isBackwardAvailable());
     m_cmdForward->setEnabled(m_browser->isForwardAvailable());
 }

@@ -366,6 +366,17 @@ bool CDataProvider::HasDeclaration(qint32 parentID, bool internal)
     return !second.OpenRecordset(sql, RecordsetType::Snapshot, {parentID})->Eof();
 }
 
+QStringList CDataProvider::ReservedWords()
+{
+    QUARRY_PROC("CDataProvider.ReservedWords");
+    QStringList words;
+    auto rs = m_icdb->OpenRecordset(QStringLiteral("SELECT ReservedWord FROM tblReservedWords ORDER BY ReservedWord"),
+                                    RecordsetType::Snapshot);
+    for (; !rs->Eof(); rs->MoveNext())
+        words << rs->Field(0).toString();
+    return words;
+}
+
 bool CDataProvider::IsReservedWord(QString& word)
 {
     m_reservedWords->Seek(QStringLiteral("="), word);

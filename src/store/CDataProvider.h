@@ -3,6 +3,7 @@
 #include "store/CItemDetails.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class Database;
@@ -57,6 +58,8 @@ public:
     std::unique_ptr<Recordset> OpenUserCategoryChildren(qint32 categoryID, bool internalCategory);
 
     bool HasDeclaration(qint32 parentID, bool internal);
+    // Every reserved word in its stored spelling (the syntax colouring loads them once).
+    QStringList ReservedWords();
     // Replaces word with its stored spelling when it is a reserved word.
     bool IsReservedWord(QString& word);
 

@@ -329,6 +329,9 @@ TEST_F(DataProviderTest, ReservedWordsComeBackInTheirStoredSpelling)
         EXPECT_EQ(dp.IsReservedWord(word), c.found) << c.word.toStdString();
         EXPECT_EQ(word, c.after);
     }
+    EXPECT_EQ(dp.ReservedWords(), QStringList({QStringLiteral("Debug"), QStringLiteral("Dim"), QStringLiteral("End"),
+                                               QStringLiteral("Function"), QStringLiteral("Public"),
+                                               QStringLiteral("String")}));
 }
 
 TEST_F(DataProviderTest, DependenciesByKindOfProcedure)

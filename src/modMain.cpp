@@ -1,0 +1,136 @@
+#include "modMain.h"
+
+#include "app/CErrHandler.h"
+#include "app/COptions.h"
+#include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
+#include "app/frmErrorHandler.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "browse/frmQuarry.h"
+#include "platform/Prompter.h"
+#include "platform/frmHelp.h"
+#include "platform/ui/CQtPrompter.h"
+#include "store/CDataProvider.h"
+#include "store/engine/Database.h"
+#include "store/engine/DbEngine.h"
+#include "store/modDatabasePaths.h"
+
+#include <QApplication>
+#include <sqlite3.h>
+
+namespace
+{
+std::unique_ptr<CDataProvider> g_provider;
+std::unique_ptr<frmQuarry> g_main;
+
+// Start-up shows the wait cursor and leaves it as it found it, whatever happens.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void ConfigureErrorHandler()
+{
+    CErrHandler& handler = CErrHandler::Instance();
+    handler.SetDestination(CErrHandler::DefaultLogPath(GetAppPath()));
+    handler.SetDisplayMsgOnError(false);
+    handler.SetTraceExecution(false);
+    handler.SetAppName(QStringLiteral("Quarry"));
+    handler.SetPresenter(&frmErrorHandler::ShowAndEnd);
+    handler.SetDbFactsProvider([]() {
+        CErrLogDbFacts facts;
+        facts.WorkgroupPath = DbEngine::Instance().SystemDB();
+        facts.EngineVersion = DbEngine::Instance().Version();
+        facts.Components = {{QStringLiteral("SQLite"), QString::fromLatin1(sqlite3_libversion())}};
+        if (g_provider && g_provider->InternalDatabase()) {
+            facts.InternalCodePath = g_provider->InternalDatabaseName();
+            facts.UserCodePath = g_provider->UserDatabaseName();
+            try {
+                facts.CodeBaseVersion = g_provider->Version();
+            } catch (const CQuarryError&) {
+            }
+        }
+        return facts;
+    });
+}
+} // namespace
+
+CDataProvider* modMain::DataProvider()
+{
+    return g_provider.get();
+}
+
+frmQuarry* modMain::MainWindow()
+{
+    return g_main.get();
+}
+
+bool modMain::StartUp()
+{
+    QUARRY_PROC("modMain.Main");
+    WaitCursor wait;
+    ConfigureErrorHandler();
+
+    frmSplash splash;
+    splash.show();
+    QApplication::processEvents();
+
+    // The options come first: the first run asks for the user's name over the splash window.
+    COptions::SetUserNameAsker(&frmLogin::Ask);
+    COptions::Instance();
+    try {
+        g_provider = std::make_unique<CDataProvider>();
+    } catch (const CQuarryError& e) {
+        if (e.Number() == QuarryErr::EndProgram)
+            return false;
+        // A library that is there but cannot be used: say which and why, then leave. Nothing was written.
+        splash.hide();
+        QApplication::restoreOverrideCursor();
+        Prompter::Current().MsgBox(e.Description(), Msg::OKOnly | Msg::Critical,
+                                   CResourceFile::Instance().strLongAppName());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    }
+    if (!g_provider->InternalDatabase()) {
+        g_provider.reset();
+        return false;
+    }
+    g_main = std::make_unique<frmQuarry>(g_provider.get());
+    splash.close();
+    g_main->show();
+    return true;
+}
+
+void modMain::ShutDown()
+{
+    QUARRY_PROC("modMain.ShutDown");
+    CloseHelp();
+    if (g_main) {
+        g_main->close();
+        g_main.reset();
+    }
+    g_provider.reset();
+    COptions::Reset();
+}
+
+int modMain::Main()
+{
+    static CQtPrompter prompter;
+    Prompter::SetDefault(&prompter);
+    CQtPrompter::SetHelpHandler(&ShowHelp);
+    QApplication::setApplicationName(QStringLiteral("Quarry"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quarry"));
+
+    bool started = false;
+    CErrHandler::Guarded([&]() { started = StartUp(); });
+    int code = 0;
+    if (CErrHandler::Instance().ProgramEnding())
+        code = 1;
+    else if (started)
+        code = QApplication::exec();
+    CErrHandler::Guarded([]() { ShutDown(); });
+    return code;
+}
