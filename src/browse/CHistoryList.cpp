@@ -16,9 +16,7 @@ void RequireSteps(qint32 steps, const char* source)
 }
 } // namespace
 
-CHistoryList::CHistoryList() : m_avEntries(InitialUpperBound + 1)
-{
-}
+CHistoryList::CHistoryList() : m_avEntries(InitialUpperBound + 1) {}
 
 void CHistoryList::SetMaxItems(qint32 value)
 {

@@ -26,6 +26,9 @@ public:
 
     // Shows the libraries of the view filter (0 built-in, 1 user, 2 both); nothing happens when it is current.
     void ShowCodeBase(int filter);
+    // Back and Forward through the items shown; moving does not record the items again.
+    void MoveBack();
+    void MoveForward();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,5 +45,6 @@ private:
     std::unique_ptr<CHistoryList> m_history;
     QString m_helpFile;
     int m_codeBase = -1;
+    bool m_navigating = true;
     bool m_unloaded = false;
 };

@@ -276,7 +276,7 @@ TEST_F(ErrHandlerTest, GuardedRoutesEveryKindOfExceptionToTheHandlerAndUnwindsTh
          QStringLiteral("disk full")},
         {"anything", [] { throw 42; }, 51, QStringLiteral("Internal error")},
     };
-    h.Push(QStringLiteral("frmQuarry.mnuSave_Click"));
+    QUARRY_PROC("frmQuarry.mnuSave_Click");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         presented.clear();

@@ -1,0 +1,350 @@
+#include "browse/ucQuarry.h"
+
+#include "app/CErrHandler.h"
+#include "app/COptions.h"
+#include "app/CProcGuard.h"
+#include "app/CResourceFile.h"
+#include "browse/CClassView.h"
+#include "browse/ucDetailPane.h"
+#include "browse/ucDetails.h"
+#include "browse/ucItems.h"
+#include "platform/Prompter.h"
+#include "store/CDataProvider.h"
+#include "store/engine/Recordset.h"
+#include "store/modItemKeys.h"
+#include "syntax/CRTFSyntax.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString CRLF = QStringLiteral("\r\n");
+
+// The hourglass for the length of a scope.
+struct Hourglass
+{
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+QString LoadingUserMessage()
+{
+    return QStringLiteral("Loading User Database");
+}
+
+QString YesNoText(const QVariant& value)
+{
+    return YesNo(value) ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), m_provider(provider)
+{
+    QUARRY_PROC("ucQuarry.UserControl_Initialize");
+    ucTree = new ucItems(provider, this);
+    ucTree->setObjectName(QStringLiteral("ucItems"));
+    m_detailPane = new ucDetailPane(this);
+    m_detailPane->setObjectName(QStringLiteral("DetailPane"));
+    m_detailPane->SetDataProvider(provider);
+
+    ucOperations = new QTabWidget(this);
+    ucOperations->setObjectName(QStringLiteral("ucOperations"));
+    ucOperations->setDocumentMode(true);
+    lvSearchResults = new QTreeWidget(ucOperations);
+    lvSearchResults->setObjectName(QStringLiteral("ucQueryResults"));
+    lvSearchResults->setRootIsDecorated(false);
+    lvSearchResults->setColumnCount(3);
+    lvBookMarks = new QTreeWidget(ucOperations);
+    lvBookMarks->setObjectName(QStringLiteral("ucBookMark"));
+    lvBookMarks->setRootIsDecorated(false);
+    lvBookMarks->setColumnCount(2);
+    ucOperations->addTab(lvSearchResults, QString());
+    ucOperations->addTab(lvBookMarks, QString());
+
+    spltTop = new QSplitter(Qt::Horizontal);
+    spltTop->setObjectName(QStringLiteral("spltTop"));
+    spltTop->addWidget(ucTree);
+    spltTop->addWidget(m_detailPane);
+    spltTop->setStretchFactor(1, 1);
+    spltTop->setChildrenCollapsible(false);
+    spltMain = new QSplitter(Qt::Vertical);
+    spltMain->setObjectName(QStringLiteral("spltMain"));
+    spltMain->addWidget(spltTop);
+    spltMain->addWidget(ucOperations);
+    spltMain->setStretchFactor(0, 1);
+    spltMain->setChildrenCollapsible(false);
+    spltTop->setSizes({300, 700});
+    spltMain->setSizes({520, 160});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(spltMain);
+
+    connect(ucTree, &ucItems::NodeClick, this,
+            [this](const QString& key) { CErrHandler::Guarded([this, &key]() { ucItems_NodeClick(key); }); });
+    connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
+    connect(ucOperations, &QTabWidget::currentChanged, this, [this](int index) { Q_EMIT OperationClick(index); });
+    LoadResources();
+}
+
+ucQuarry::~ucQuarry() = default;
+
+void ucQuarry::LoadResources()
+{
+    QUARRY_PROC("ucQuarry.LoadResources");
+    const CResourceFile& res = CResourceFile::Instance();
+    ucOperations->setTabText(0, res.strSearchResults());
+    ucOperations->setTabText(1, res.strBookMarks());
+    lvSearchResults->setHeaderLabels({res.strCategory(), res.strItem(), res.strDescription()});
+    lvBookMarks->setHeaderLabels({res.strTitle(), res.strNote()});
+}
+
+void ucQuarry::LoadQuarry(int codeBase)
+{
+    QUARRY_PROC("ucQuarry.LoadQuarry");
+    m_loading = true;
+    m_codeBase = codeBase;
+    InitializeQuarry(codeBase);
+    if (!m_syntax)
+        m_syntax = std::make_unique<CRTFSyntax>(m_provider->ReservedWords());
+    COptions& options = COptions::Instance();
+    m_keyOnShow.clear();
+    m_exampleKeyOnShow.clear();
+    if (ucTree->NodeCount() > 0) {
+        if (options.SaveCurrentKey())
+            SyncToCategoryKey(options.CurrentKey(), false);
+    } else {
+        ucTree->AddItem(-1, false, 0, CResourceFile::Instance().strNoUserCode(), 0, false, false);
+        ucTree->SelectNodeKey(QStringLiteral("None"));
+    }
+    ApplyOptions();
+    m_loading = false;
+}
+
+void ucQuarry::InitializeQuarry(int codeBase)
+{
+    QUARRY_PROC("ucQuarry.InitializeQuarry");
+    switch (codeBase) {
+    case 0:
+        ucTree->LoadBrowserTreeInternal(*m_provider->TreeItems());
+        break;
+    case 1:
+        ucTree->LoadBrowserTreeUser(*m_provider->UserTreeItems(), LoadingUserMessage());
+        break;
+    default:
+        ucTree->LoadBrowserTreeInternal(*m_provider->TreeItems());
+        ucTree->AppendBrowserTreeUser(*m_provider->UserTreeItems(), LoadingUserMessage());
+        break;
+    }
+}
+
+void ucQuarry::ApplyOptions()
+{
+    QUARRY_PROC("ucQuarry.ApplyOptions");
+    COptions& options = COptions::Instance();
+    ucTree->SetStyle(options.TreeViewStyle());
+    ucTree->SetTreeFont(options.FontTreeView().ToQFont());
+    m_detailPane->SetNoteFont(options.FontUserNotes().ToQFont());
+    lvSearchResults->setFont(options.FontSearchResults().ToQFont());
+    lvBookMarks->setFont(options.FontBookmarks().ToQFont());
+    m_detailPane->SetCodeBackColor(COptions::ToQColor(options.CodeBackColor()));
+    m_syntax->SetCodeFontName(options.CodeFontName());
+    m_syntax->SetCodeFontSize(static_cast<qint16>(options.CodeFontSize()));
+    m_syntax->SetCodeNormalColor(options.CodeNormalColor());
+    m_syntax->SetCodeKeywordColor(options.CodeKeywordColor());
+    m_syntax->SetCodeIdentifierColor(options.CodeIdentifierColor());
+    m_syntax->SetCodeCommentColor(options.CodeCommentColor());
+}
+
+void ucQuarry::ucItems_NodeClick(const QString& key)
+{
+    QUARRY_PROC("ucQuarry.ucItems_NodeClick");
+    SyncToCategoryKey(key, true);
+}
+
+QString ucQuarry::SelectedKey() const
+{
+    return ucTree->SelectedKey();
+}
+
+void ucQuarry::ClearKeysOnShow()
+{
+    m_keyOnShow.clear();
+    m_exampleKeyOnShow.clear();
+}
+
+void ucQuarry::SyncToCategoryKey(const QString& key, bool check)
+{
+    QUARRY_PROC("ucQuarry.SyncToCategoryKey");
+    if (key == m_keyOnShow)
+        return;
+    if (key.isEmpty())
+        return;
+    ucTree->SelectNodeKey(key);
+    if (check) {
+        if (m_codeBase == 0 && !IsInternal(key)) {
+            Q_EMIT SwitchCodeView(2);
+        } else if (m_codeBase == 1 && IsInternal(key)) {
+            ucTree->SelectNodeKey(key);
+            Q_EMIT SwitchCodeView(2);
+        }
+    }
+    const bool exists = key != QLatin1String("None") && m_provider->ItemExists(GetIndex(key), IsInternal(key));
+    ucTree->SelectNodeKey(key);
+    if (!exists) {
+        m_detailPane->Clear();
+        if (!m_loading && key != QLatin1String("None")) {
+            const QString question = QStringLiteral("The item cannot be found.") + CRLF + CRLF +
+                                     QStringLiteral("It may have been added or deleted after you started this program.") +
+                                     CRLF + QStringLiteral("Would you like to refresh the Ziva Devoredi?");
+            if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question) == Msg::Yes)
+                RefreshDatabase();
+        }
+        return;
+    }
+    m_provider->SetCurrentItemDetail(GetIndex(key), IsInternal(key));
+    ShowItem(key);
+    m_keyOnShow = key;
+    Q_EMIT ItemClick();
+}
+
+void ucQuarry::ShowItem(const QString& key)
+{
+    QUARRY_PROC("ucQuarry.ShowItem");
+    Recordset* row = m_provider->CurrentItemDetails();
+    if (!row)
+        return;
+    const qint32 itemID = GetIndex(key);
+    const bool internal = IsInternal(key);
+    const int type = row->Field(QStringLiteral("Type")).toInt();
+    const bool classOrModule = type == ItemType::Class || type == ItemType::Module;
+    const bool codeItem = type == ItemType::Procedure || type == ItemType::Member || type == ItemType::Property;
+    const bool highlight = COptions::Instance().SyntaxHighlight() == 1;
+    const CClassView view(*m_provider);
+
+    m_detailPane->SetKey(key);
+    const QString title = ZLSIfNull(row->Field(QStringLiteral("Title")));
+    const QString notes = ZLSIfNull(row->Field(QStringLiteral("Notes")));
+    const QString createdBy = ZLSIfNull(row->Field(QStringLiteral("CreatedBy")));
+    const QDateTime created = row->Field(QStringLiteral("DateCreated")).toDateTime();
+    const QString modifiedBy = ZLSIfNull(row->Field(QStringLiteral("ModifiedBy")));
+    const QDateTime modified = row->Field(QStringLiteral("DateModified")).toDateTime();
+    const QString readOnly = YesNoText(row->Field(QStringLiteral("ReadOnly")));
+    const QString appliesTo = ZLSIfNull(row->Field(QStringLiteral("AppliesTo")));
+
+    // The example of a member is its class's: read only when another class's example is on show.
+    QString exampleKey;
+    QString example;
+    QString exampleRtf;
+    if (codeItem) {
+        const QString parentKey = MakeKey(row->Field(QStringLiteral("ParentID")).toInt(),
+                                          YesNo(row->Field(QStringLiteral("InternalCodeParent"))));
+        if (parentKey != m_exampleKeyOnShow) {
+            Recordset* parent = m_provider->TempCurrentItemDetail(GetIndex(parentKey), IsInternal(parentKey));
+            if (!parent->NoMatch()) {
+                example = ZLSIfNull(parent->Field(QStringLiteral("Example")));
+                exampleRtf = ZLSIfNull(parent->Field(QStringLiteral("ExampleRtf")));
+            }
+            exampleKey = parentKey;
+        }
+    } else if (classOrModule) {
+        example = ZLSIfNull(row->Field(QStringLiteral("Example")));
+        exampleRtf = ZLSIfNull(row->Field(QStringLiteral("ExampleRtf")));
+        exampleKey = key;
+    }
+
+    if (!highlight) {
+        if (classOrModule) {
+            Hourglass wait;
+            m_detailPane->SetCode(view.BuildClassModuleViewText(m_codeBase, itemID, internal));
+        } else {
+            m_detailPane->SetCode(ZLSIfNull(row->Field(QStringLiteral("Code"))));
+        }
+        if (!exampleKey.isEmpty())
+            m_detailPane->SetExample(example);
+    } else {
+        const QString header = m_syntax->GetHeader();
+        QString body;
+        if (classOrModule) {
+            Hourglass wait;
+            body = view.BuildClassModuleViewRTF(m_codeBase, itemID, internal);
+        } else {
+            body = ZLSIfNull(row->Field(QStringLiteral("CodeRTF")));
+        }
+        m_detailPane->SetCodeRTF(header + body + QStringLiteral("}"));
+        if (!exampleKey.isEmpty())
+            m_detailPane->SetExampleRtf(header + exampleRtf + QStringLiteral("}"));
+    }
+    if (!exampleKey.isEmpty())
+        m_exampleKeyOnShow = exampleKey;
+
+    m_detailPane->SetTitle(title);
+    m_detailPane->SetNotes(notes);
+    ucDetails* details = m_detailPane->Details();
+    details->SetUserInfoEnabled(!internal);
+    details->SetCreatedBy(createdBy, created);
+    details->SetModifiedBy(modifiedBy, modified);
+    details->SetReadOnly(readOnly);
+    details->SetAppliesTo(appliesTo);
+}
+
+void ucQuarry::RefreshDatabase()
+{
+    QUARRY_PROC("ucQuarry.RefreshDatabase");
+    Hourglass wait;
+    const QString key = m_keyOnShow;
+    InitializeQuarry(m_codeBase);
+    if (ucTree->NodeCount() > 0) {
+        ClearKeysOnShow();
+        SyncToCategoryKey(key, false);
+    } else {
+        ClearKeysOnShow();
+        ucTree->AddItem(0, false, -1, CResourceFile::Instance().strNoUserCode(), 0, false, false);
+    }
+    Q_EMIT Refresh();
+}
+
+std::pair<int, int> ucQuarry::SplitterPositions() const
+{
+    const QList<int> main = spltMain->sizes();
+    const QList<int> top = spltTop->sizes();
+    return {main.value(0), top.value(0)};
+}
+
+void ucQuarry::SetSplitterPositions(int mainPosition, int topPosition)
+{
+    QUARRY_PROC("ucQuarry.SetSplitterPositions");
+    if (mainPosition > 0) {
+        const QList<int> sizes = spltMain->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        spltMain->setSizes({mainPosition, qMax(1, total - mainPosition)});
+    }
+    if (topPosition > 0) {
+        const QList<int> sizes = spltTop->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        spltTop->setSizes({topPosition, qMax(1, total - topPosition)});
+    }
+}
+
+void ucQuarry::ShowDetailPage(int page)
+{
+    QUARRY_PROC("ucQuarry.ShowDetailPage");
+    m_detailPane->SetView(page);
+}
+
+void ucQuarry::ShowOperationsPage(int page)
+{
+    QUARRY_PROC("ucQuarry.ShowOperationsPage");
+    ucOperations->setCurrentIndex(page == 1 ? 1 : 0);
+}
+
+void ucQuarry::Unload()
+{
+    QUARRY_PROC("ucQuarry.Unload");
+    m_syntax.reset();
+}

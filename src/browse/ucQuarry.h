@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <utility>
+
+class CDataProvider;
+class CRTFSyntax;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class ucDetailPane;
+class ucItems;
+
+// The central control of the main window: the browser tree on the left, the detail pane on the right, and the
+// operations pane (search results, bookmarks) below. It turns the controls' events into operations on the store.
+class ucQuarry : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ucQuarry(CDataProvider* provider, QWidget* parent = nullptr);
+    ~ucQuarry() override;
+
+    // Fills the tree for the view filter and shows the remembered item.
+    void LoadQuarry(int codeBase);
+    void InitializeQuarry(int codeBase);
+    // Shows the item of key: selects its node, checks that it exists, fills the detail pane.
+    void SyncToCategoryKey(const QString& key, bool check);
+    void RefreshDatabase();
+    void Unload();
+
+    QString SelectedKey() const;
+    QString KeyOnShow() const { return m_keyOnShow; }
+    // The editing flows clear the remembered keys before they show a changed item again.
+    void ClearKeysOnShow();
+    bool Loading() const { return m_loading; }
+    int CodeBase() const { return m_codeBase; }
+
+    std::pair<int, int> SplitterPositions() const;
+    void SetSplitterPositions(int mainPosition, int topPosition);
+    void ShowDetailPage(int page);
+    void ShowOperationsPage(int page);
+
+    ucItems* Items() const { return ucTree; }
+    ucDetailPane* DetailPane() const { return m_detailPane; }
+    QTabWidget* Operations() const { return ucOperations; }
+    CRTFSyntax* Syntax() const { return m_syntax.get(); }
+
+Q_SIGNALS:
+    void DetailClick();
+    void ItemClick();
+    void OperationClick(int page);
+    void SwitchCodeView(int filter);
+    void Refresh();
+
+private:
+    void LoadResources();
+    void ShowItem(const QString& key);
+    void ApplyOptions();
+    void ucItems_NodeClick(const QString& key);
+
+    CDataProvider* m_provider;
+    QSplitter* spltMain = nullptr;
+    QSplitter* spltTop = nullptr;
+    ucItems* ucTree = nullptr;
+    ucDetailPane* m_detailPane = nullptr;
+    QTabWidget* ucOperations = nullptr;
+    QTreeWidget* lvSearchResults = nullptr;
+    QTreeWidget* lvBookMarks = nullptr;
+    std::unique_ptr<CRTFSyntax> m_syntax;
+    QString m_keyOnShow;
+    QString m_exampleKeyOnShow;
+    bool m_loading = false;
+    int m_codeBase = -1;
+};
