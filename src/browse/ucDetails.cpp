@@ -257,7 +257,8 @@ void ucDetails::LoadDependencies()
             const qint32 depParentID = row->Field(QStringLiteral("ParentID")).toInt();
             const bool depInternalParent = YesNo(row->Field(QStringLiteral("InternalCodeParent")));
             Recordset* parent = dp.TempCurrentItemDetail(depParentID, depInternalParent);
-            const QString parentTitle = parent->NoMatch() ? QString() : ZLSIfNull(parent->Field(QStringLiteral("Title")));
+            const QString parentTitle =
+                parent->NoMatch() ? QString() : ZLSIfNull(parent->Field(QStringLiteral("Title")));
             const QString category = dp.GetCategoryName(categoryID, internalCategory);
             AddItem(category, dep.id, parentTitle + QLatin1Char('.') + title, description);
         }
@@ -268,8 +269,8 @@ void ucDetails::LoadDependencies()
     if (internal) {
         std::unique_ptr<Recordset> other = dp.OtherDependencies(itemID);
         for (; !other->Eof(); other->MoveNext())
-            AddItem(ZLSIfNull(other->Field(QStringLiteral("Dependency"))), other->Field(QStringLiteral("depid")).toInt(),
-                    QString(), QString());
+            AddItem(ZLSIfNull(other->Field(QStringLiteral("Dependency"))),
+                    other->Field(QStringLiteral("depid")).toInt(), QString(), QString());
         other->Close();
     }
 }

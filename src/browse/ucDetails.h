@@ -47,8 +47,7 @@ public:
     QString Key() const { return m_strKey; }
     void SetKey(const QString& key);
     // Adds an entry to the dependency list, keyed "I" and the id.
-    QTreeWidgetItem* AddItem(const QString& text, qint32 id, const QString& secondColumn,
-                             const QString& thirdColumn);
+    QTreeWidgetItem* AddItem(const QString& text, qint32 id, const QString& secondColumn, const QString& thirdColumn);
     // Empties the labels and the list.
     void Clear();
 

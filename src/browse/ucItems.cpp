@@ -328,7 +328,7 @@ void ucItems::Tree::drawBranches(QPainter* painter, const QRect& rect, const QMo
     const int ownX = centreX(columns - 1);
     const QModelIndex parent = index.parent();
     const QAbstractItemModel* m = model();
-    QColor ink = palette().color(QPalette::Text);
+    const QColor ink = palette().color(QPalette::Text);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);

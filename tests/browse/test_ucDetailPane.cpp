@@ -47,8 +47,8 @@ const QString CRLF = QStringLiteral("\r\n");
 // A whole document as the pane is given it: header, a coloured body, "}".
 QString Document(const QString& code, qint32 keywordColor = 0x800000)
 {
-    CRTFSyntax syntax({QStringLiteral("Dim"), QStringLiteral("End"), QStringLiteral("Function"),
-                       QStringLiteral("If"), QStringLiteral("Public"), QStringLiteral("Then")});
+    CRTFSyntax syntax({QStringLiteral("Dim"), QStringLiteral("End"), QStringLiteral("Function"), QStringLiteral("If"),
+                       QStringLiteral("Public"), QStringLiteral("Then")});
     syntax.SetCodeKeywordColor(keywordColor);
     return syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
 }
@@ -104,8 +104,7 @@ void ClickHeader(QTreeWidget& list, int column)
 class SignalCount
 {
 public:
-    template <typename Sender, typename Signal>
-    SignalCount(const Sender* sender, Signal signal)
+    template <typename Sender, typename Signal> SignalCount(const Sender* sender, Signal signal)
     {
         QObject::connect(sender, signal, &m_context, [this] { ++m_count; });
     }
@@ -189,16 +188,19 @@ TEST_P(DetailPanePending, WaitsForItsPageAndShowsTheLastValue)
     EXPECT_TRUE(box.Text().startsWith(QStringLiteral("Dim third"))) << box.Text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, DetailPanePending,
-    ::testing::Values(
-        PendingCase{"Code", ucDetailPane::PageCode, [](ucDetailPane& p, const QString& v) { p.SetCodeRTF(v); },
-                    [](ucDetailPane& p) { return p.CtlCode(); }, true},
-        PendingCase{"Notes", ucDetailPane::PageNotes, [](ucDetailPane& p, const QString& v) { p.SetNotes(v); },
-                    [](ucDetailPane& p) { return p.CtlNotes(); }, false},
-        PendingCase{"Example", ucDetailPane::PageExample, [](ucDetailPane& p, const QString& v) { p.SetExampleRtf(v); },
-                    [](ucDetailPane& p) { return p.CtlExample(); }, true}),
-    [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, DetailPanePending,
+                         ::testing::Values(PendingCase{"Code", ucDetailPane::PageCode,
+                                                       [](ucDetailPane& p, const QString& v) { p.SetCodeRTF(v); },
+                                                       [](ucDetailPane& p) { return p.CtlCode(); }, true},
+                                           PendingCase{"Notes", ucDetailPane::PageNotes,
+                                                       [](ucDetailPane& p, const QString& v) { p.SetNotes(v); },
+                                                       [](ucDetailPane& p) { return p.CtlNotes(); }, false},
+                                           PendingCase{"Example", ucDetailPane::PageExample,
+                                                       [](ucDetailPane& p, const QString& v) { p.SetExampleRtf(v); },
+                                                       [](ucDetailPane& p) { return p.CtlExample(); }, true}),
+                         [](const ::testing::TestParamInfo<PendingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using DetailPane = PaneFixture;
 
@@ -290,10 +292,10 @@ TEST_F(DetailPane, BoxesReportChangesAndDoubleClicksAsThePanesEvents)
     ucDetailPane pane;
     pane.resize(500, 300);
     pane.show();
-    for (const Wiring& w : {Wiring{&ucDetailPane::CtlCode, &ucDetailPane::CodeChange, &ucDetailPane::EditCode},
-                            Wiring{&ucDetailPane::CtlNotes, &ucDetailPane::NotesChange, &ucDetailPane::EditNotes},
-                            Wiring{&ucDetailPane::CtlExample, &ucDetailPane::ExampleChange,
-                                   &ucDetailPane::EditExample}}) {
+    for (const Wiring& w :
+         {Wiring{&ucDetailPane::CtlCode, &ucDetailPane::CodeChange, &ucDetailPane::EditCode},
+          Wiring{&ucDetailPane::CtlNotes, &ucDetailPane::NotesChange, &ucDetailPane::EditNotes},
+          Wiring{&ucDetailPane::CtlExample, &ucDetailPane::ExampleChange, &ucDetailPane::EditExample}}) {
         SignalCount codeChange(&pane, &ucDetailPane::CodeChange);
         SignalCount notesChange(&pane, &ucDetailPane::NotesChange);
         SignalCount exampleChange(&pane, &ucDetailPane::ExampleChange);
@@ -321,8 +323,8 @@ TEST_F(DetailInformation, RichTextShowsTheDocumentsTextInItsColours)
 {
     for (qint32 keywordColor : {0x800000, 0x0000FF, 0x00C000}) {
         ucDetailInformation box;
-        const QString rtf = Document(QStringLiteral("If x Then") + CRLF + QStringLiteral("  ' note") + CRLF,
-                                     keywordColor);
+        const QString rtf =
+            Document(QStringLiteral("If x Then") + CRLF + QStringLiteral("  ' note") + CRLF, keywordColor);
         box.SetTextRTF(rtf);
         EXPECT_EQ(box.Text(), CRtfReader::PlainText(rtf));
         EXPECT_EQ(box.TextRTF(), rtf);
@@ -484,8 +486,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, DetailInformationCopy, ::testing::ValuesIn(CopyCa
 TEST_F(DetailInformation, CtrlCIsKeptFromTheWindowsShortcuts)
 {
     ucDetailInformation box;
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier),
-                                            Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
         QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_C, modifiers);
         override.ignore();
         QApplication::sendEvent(box.TextBox(), &override);
@@ -570,8 +572,8 @@ TEST_F(Details, AuthorLabelsJoinTheTextsOfTheStringTable)
          [](const ucDetails& d) { return d.ModifiedBy(); }, "Modified by: user A on 03/09/1999 4:05:07 PM"},
         {[](ucDetails& d) { d.SetModifiedBy(QString()); }, [](const ucDetails& d) { return d.ModifiedBy(); },
          "Modified by: "},
-        {[](ucDetails& d) { d.SetCreatedBy(QStringLiteral("Adlar")); }, [](const ucDetails& d) { return d.CreatedBy(); },
-         "Created by: Adlar"},
+        {[](ucDetails& d) { d.SetCreatedBy(QStringLiteral("Adlar")); },
+         [](const ucDetails& d) { return d.CreatedBy(); }, "Created by: Adlar"},
         {[](ucDetails& d) { d.SetReadOnly(QStringLiteral("True")); }, [](const ucDetails& d) { return d.ReadOnly(); },
          "Read Only: True"},
         {[](ucDetails& d) { d.SetAppliesTo(QStringLiteral("Visual Basic 5.0, 6.0")); },

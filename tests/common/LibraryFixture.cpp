@@ -7,6 +7,7 @@
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
+#include "syntax/CRTFSyntax.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -71,11 +72,15 @@ qint32 LibraryFixture::AddRow(Database& db, int type, const QString& title, qint
                               qint32 categoryID, bool internalCategory, bool internalCode, bool declaration,
                               int procType, const QString& code)
 {
+    // Rows carry their coloured body as the program stores it.
+    static CRTFSyntax syntax(QStringList({QStringLiteral("Dim"), QStringLiteral("End"), QStringLiteral("Function"),
+                                          QStringLiteral("Public"), QStringLiteral("String"), QStringLiteral("Sub")}));
     db.Execute(QStringLiteral("INSERT INTO tblItemDetails (Type, Title, ParentID, InternalCodeParent, CategoryID, "
-                              "InternalCategory, InternalCode, Declaration, ProcType, Code, DateCreated) "
-                              "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                              "InternalCategory, InternalCode, Declaration, ProcType, Code, CodeRTF, DateCreated) "
+                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
                {type, title, parentID, DbBool(internalParent), categoryID, DbBool(internalCategory),
                 DbBool(internalCode), DbBool(declaration), procType, NullIfZLS(code),
+                code.isEmpty() ? QVariant() : QVariant(syntax.GenerateBody(code)),
                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6))});
     auto rs = db.OpenRecordset(QStringLiteral("SELECT max(ItemID) AS id FROM tblItemDetails"), RecordsetType::Snapshot);
     return qint32(rs->Field(0).toLongLong());
