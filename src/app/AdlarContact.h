@@ -15,8 +15,14 @@ inline QString SupportMail()
     return QStringLiteral("support@adlar.example");
 }
 
+// The maker's web site; pages are paths below it.
+inline QString WebSite()
+{
+    return QStringLiteral("https://www.adlar.example");
+}
+
 inline QString SupportUrl()
 {
-    return QStringLiteral("https://www.adlar.example/support");
+    return WebSite() + QStringLiteral("/support");
 }
 } // namespace AdlarContact

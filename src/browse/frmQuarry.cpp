@@ -10,9 +10,25 @@
 #include "platform/frmHelp.h"
 #include "store/modDatabasePaths.h"
 
+#include "app/AdlarContact.h"
+#include "browse/frmAbout.h"
+#include "browse/frmCustomizeToolbar.h"
+#include "browse/ucDetailPane.h"
+#include "browse/ucItems.h"
+#include "browse/ui/modToolbarIcons.h"
+#include "platform/Mail.h"
+#include "platform/Shell.h"
+#include "store/CDataProvider.h"
+#include "store/engine/Recordset.h"
+#include "store/modItemKeys.h"
+
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(parent), m_provider(provider)
 {
@@ -21,11 +37,18 @@ frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(par
     tlbMain = addToolBar(QString());
     tlbMain->setObjectName(QStringLiteral("tlbMain"));
     tlbMain->setMovable(false);
+    tlbMain->setIconSize(QSize(20, 20));
     statusBar()->setObjectName(QStringLiteral("staStatusBar"));
+    m_statusText = new QLabel(this);
+    m_statusDescription = new QLabel(this);
+    statusBar()->addWidget(m_statusText, 1);
+    statusBar()->addWidget(m_statusDescription, 2);
     ucsb = new ucQuarry(provider, this);
     ucsb->setObjectName(QStringLiteral("ucsb"));
     setCentralWidget(ucsb);
     resize(1000, 700);
+    BuildMenus();
+    BuildToolbar();
     LoadResources();
     Form_Load();
 }
@@ -42,6 +65,369 @@ void frmQuarry::LoadResources()
     setWindowTitle(CResourceFile::Instance().strLongAppName());
 }
 
+QAction* frmQuarry::AddMenuItem(QMenu* menu, int index, const QString& caption, void (frmQuarry::*handler)())
+{
+    QAction* action = menu->addAction(caption);
+    QString tip = caption;
+    tip.remove(QLatin1Char('&'));
+    tip.remove(QStringLiteral("..."));
+    action->setStatusTip(tip);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler]() { RunCommand(handler); });
+    m_menu.insert(index, action);
+    return action;
+}
+
+QAction* frmQuarry::AddButton(int index, const QString& icon, const QString& tip, void (frmQuarry::*handler)())
+{
+    QAction* action = new QAction(ToolbarIcon(icon), tip, this);
+    action->setObjectName(icon);
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler]() { RunCommand(handler); });
+    m_buttons.insert(index, action);
+    m_buttonOrder.append(index);
+    return action;
+}
+
+void frmQuarry::RunCommand(void (frmQuarry::*handler)())
+{
+    CErrHandler::Guarded([this, handler]() { (this->*handler)(); });
+}
+
+void frmQuarry::BuildMenus()
+{
+    QUARRY_PROC("frmQuarry.BuildMenus");
+    const CResourceFile& res = CResourceFile::Instance();
+    QMenuBar* bar = menuBar();
+    // Commands whose features are not part of this program yet stay in their places with no action behind them,
+    // and follow the enabling rules like the rest.
+    QMenu* file = bar->addMenu(res.mnuFile());
+    AddMenuItem(file, 2, res.mnuExport(), nullptr);
+    AddMenuItem(file, 3, QStringLiteral("I&mport"), nullptr);
+    file->addSeparator();
+    AddMenuItem(file, 5, res.mnuSaveAs(), nullptr);
+    file->addSeparator();
+    AddMenuItem(file, 7, res.mnuAddCategory(), nullptr);
+    AddMenuItem(file, 8, res.mnuAddClassModule(), nullptr);
+    AddMenuItem(file, 9, res.mnuAddProcedureMember(), nullptr);
+    AddMenuItem(file, 10, res.mnuDelete(), nullptr)->setShortcut(QKeySequence::Delete);
+    file->addSeparator();
+    AddMenuItem(file, 12, res.mnuPrint(), &frmQuarry::PrintItem)->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    AddMenuItem(file, 14, res.mnuExit(), &frmQuarry::mnuExit_Click);
+
+    QMenu* edit = bar->addMenu(res.mnuTopEdit());
+    AddMenuItem(edit, 16, res.mnuCopy(), nullptr)->setShortcut(QKeySequence::Copy);
+    AddMenuItem(edit, 17, res.mnuSelectAll(), &frmQuarry::SelectAllText)->setShortcut(QKeySequence::SelectAll);
+    edit->addSeparator();
+    AddMenuItem(edit, 19, res.mnuEditCategory(), nullptr);
+    AddMenuItem(edit, 20, res.mnuEditClassModule(), nullptr);
+    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), nullptr);
+    edit->addSeparator();
+    AddMenuItem(edit, 23, res.mnuAddBookMark(), nullptr);
+    AddMenuItem(edit, 24, res.mnuEditBookmark(), nullptr);
+    AddMenuItem(edit, 25, res.mnuDeleteBookmark(), nullptr);
+
+    QMenu* view = bar->addMenu(res.mnuView());
+    m_viewGroup = new QActionGroup(this);
+    const QString filters[] = {res.mnuAdlarCode(), res.mnuUserCode(), res.mnuBoth()};
+    for (int f = 0; f < 3; ++f) {
+        QAction* a = AddMenuItem(view, 27 + f, filters[f], nullptr);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
+    }
+    view->addSeparator();
+    const QString pages[] = {res.mnuCode(), res.mnuNotes(), res.mnuExample(), res.mnuDetails()};
+    for (int p = 0; p < 4; ++p) {
+        QAction* a = AddMenuItem(view, 31 + p, pages[p], nullptr);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this,
+                [this, p]() { CErrHandler::Guarded([this, p]() { ShowDetailView(p + 1); }); });
+    }
+    view->addSeparator();
+    const QString operations[] = {res.mnuSearchResults(), res.mnuBookMarks()};
+    for (int o = 0; o < 2; ++o) {
+        QAction* a = AddMenuItem(view, 36 + o, operations[o], nullptr);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this,
+                [this, o]() { CErrHandler::Guarded([this, o]() { ShowOperationsView(o); }); });
+    }
+    view->addSeparator();
+    AddMenuItem(view, 39, res.mnuExpandAll(), nullptr);
+    connect(m_menu.value(39), &QAction::triggered, this, [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Expand(); }); });
+    AddMenuItem(view, 40, res.mnuCollapseAll(), nullptr);
+    connect(m_menu.value(40), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Collapse(); }); });
+    view->addSeparator();
+    AddMenuItem(view, 42, res.mnuBack(), &frmQuarry::MoveBack)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    AddMenuItem(view, 43, res.mnuForward(), &frmQuarry::MoveForward)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    view->addSeparator();
+    AddMenuItem(view, 45, QStringLiteral("&Refresh"), nullptr)->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(m_menu.value(45), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->RefreshDatabase(); }); });
+    view->addSeparator();
+    QMenu* toolbars = view->addMenu(res.mnuToolbars());
+    QAction* standard = AddMenuItem(toolbars, 48, res.mnuStandard(), nullptr);
+    standard->setCheckable(true);
+    connect(standard, &QAction::triggered, this,
+            [this](bool on) { CErrHandler::Guarded([this, on]() { ShowToolbar(on); }); });
+    AddMenuItem(toolbars, 50, res.mnuCustomize(), &frmQuarry::CustomizeToolbar);
+
+    QMenu* tools = bar->addMenu(res.mnuTools());
+    AddMenuItem(tools, 52, res.mnuSearch(), nullptr)->setShortcut(QKeySequence::Find);
+    tools->addSeparator();
+    AddMenuItem(tools, 54, res.mnuRepairAndCompact(), nullptr);
+    AddMenuItem(tools, 55, res.mnuUserNameReplace(), nullptr);
+    tools->addSeparator();
+    AddMenuItem(tools, 57, res.mnuOptions(), nullptr);
+
+    QMenu* help = bar->addMenu(res.mnuHelp());
+    AddMenuItem(help, 59, res.mnuHelpContents(), &frmQuarry::ShowHelpContents)->setShortcut(QKeySequence::HelpContents);
+    help->addSeparator();
+    QMenu* web = help->addMenu(res.mnuAdlarOnWeb());
+    m_menu.insert(61, web->menuAction());
+    connect(AddMenuItem(web, 62, res.mnuQuarry(), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ShowWebPage(QStringLiteral("/products/qrryook")); }); });
+    connect(AddMenuItem(web, 63, res.mnuSupport(), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ShowWebPage(QStringLiteral("/support")); }); });
+    web->addSeparator();
+    connect(AddMenuItem(web, 65, res.mnuHomePage(), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ShowWebPage(QStringLiteral("/")); }); });
+    help->addSeparator();
+    AddMenuItem(help, 67, res.mnuContactAdlar(), &frmQuarry::ContactMaker);
+    help->addSeparator();
+    AddMenuItem(help, 69, res.mnuAbout(), &frmQuarry::ShowAbout);
+}
+
+void frmQuarry::BuildToolbar()
+{
+    QUARRY_PROC("frmQuarry.BuildToolbar");
+    const CResourceFile& res = CResourceFile::Instance();
+    AddButton(2, QStringLiteral("Back"), res.tlbBack(), &frmQuarry::MoveBack);
+    AddButton(3, QStringLiteral("Forward"), res.tblForward(), &frmQuarry::MoveForward);
+    connect(AddButton(5, QStringLiteral("Refresh"), m_menu.value(45)->statusTip(), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->RefreshDatabase(); }); });
+    connect(AddButton(7, QStringLiteral("Expand"), res.tlbExpandAll(), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Expand(); }); });
+    connect(AddButton(8, QStringLiteral("CollapseAll"), res.tlbCollapseAll(), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Collapse(); }); });
+    const QString icons[] = {QStringLiteral("AdlarCode"), QStringLiteral("UserCode"), QStringLiteral("BothCode")};
+    const QString tips[] = {res.tlbAdlarCode(), res.tlbUserCode(), res.tlbBothCode()};
+    for (int f = 0; f < 3; ++f) {
+        QAction* a = AddButton(10 + f, icons[f], tips[f], nullptr);
+        a->setCheckable(true);
+        m_viewGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
+    }
+    AddButton(14, QStringLiteral("Search"), res.tlbSearch(), nullptr);
+    AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
+    AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
+    AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), nullptr);
+    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), nullptr);
+    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), nullptr);
+    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), nullptr);
+    AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), nullptr);
+    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), nullptr);
+    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), nullptr);
+    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), nullptr);
+    AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), nullptr);
+    AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), nullptr);
+    AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), nullptr);
+    AddButton(34, QStringLiteral("Print"), res.tlbPrint(), &frmQuarry::PrintItem);
+    // The status bar shows what a highlighted menu entry does.
+    for (QAction* a : std::as_const(m_menu))
+        connect(a, &QAction::hovered, this, [this, a]() { m_statusText->setText(a->statusTip()); });
+    ApplyToolbarLayout(COptions::Instance().Toolbar());
+}
+
+void frmQuarry::ApplyToolbarLayout(const QString& layout)
+{
+    QUARRY_PROC("frmQuarry.ApplyToolbarLayout");
+    QList<frmCustomizeToolbar::Entry> defaults;
+    for (int index : std::as_const(m_buttonOrder)) {
+        QAction* a = m_buttons.value(index);
+        defaults.append({index, a->toolTip(), a->icon(), true});
+    }
+    const QList<frmCustomizeToolbar::Entry> entries = frmCustomizeToolbar::ApplyLayout(defaults, layout);
+    tlbMain->clear();
+    int lastGroup = -1;
+    for (const auto& e : entries) {
+        if (!e.Visible)
+            continue;
+        // Gaps in the numbering are where the separators go.
+        if (lastGroup >= 0 && e.Id > lastGroup + 1)
+            tlbMain->addSeparator();
+        tlbMain->addAction(m_buttons.value(e.Id));
+        lastGroup = e.Id;
+    }
+}
+
+void frmQuarry::CustomizeToolbar()
+{
+    QUARRY_PROC("frmQuarry.CustomizeToolbar");
+    QList<frmCustomizeToolbar::Entry> defaults;
+    for (int index : std::as_const(m_buttonOrder)) {
+        QAction* a = m_buttons.value(index);
+        defaults.append({index, a->toolTip(), a->icon(), true});
+    }
+    QString layout = COptions::Instance().Toolbar();
+    if (frmCustomizeToolbar::Customize(defaults, layout, this)) {
+        COptions::Instance().SetToolbar(layout);
+        ApplyToolbarLayout(layout);
+    }
+}
+
+void frmQuarry::ShowToolbar(bool show)
+{
+    QUARRY_PROC("frmQuarry.ShowToolbar");
+    tlbMain->setVisible(show);
+    m_menu.value(48)->setChecked(show);
+    COptions::Instance().SetViewStandardToolbar(show ? -1 : 0);
+}
+
+void frmQuarry::ViewFilterChosen(int filter)
+{
+    QUARRY_PROC("frmQuarry.ViewFilterChosen");
+    // Pressing the view that is already on does nothing.
+    if (filter == m_codeBase) {
+        SetMenuToolbarOptions();
+        return;
+    }
+    COptions::Instance().SetCurrentKey(ucsb->SelectedKey());
+    ShowCodeBase(filter);
+}
+
+void frmQuarry::ShowDetailView(int page)
+{
+    QUARRY_PROC("frmQuarry.ShowDetailView");
+    for (int i = 31; i <= 34; ++i)
+        m_menu.value(i)->setChecked(false);
+    COptions::Instance().SetDetailView(page);
+    ucsb->DetailPane()->SetView(page);
+    m_menu.value(30 + page)->setChecked(true);
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::ShowOperationsView(int page)
+{
+    QUARRY_PROC("frmQuarry.ShowOperationsView");
+    m_menu.value(36)->setChecked(page == 0);
+    m_menu.value(37)->setChecked(page == 1);
+    COptions::Instance().SetOperationsView(page);
+    ucsb->ShowOperationsPage(page);
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::SetMenuToolbarOptions()
+{
+    QUARRY_PROC("frmQuarry.SetMenuToolbarOptions");
+    auto both = [this](int menu, int button, bool on) {
+        if (menu > 0)
+            m_menu.value(menu)->setEnabled(on);
+        if (button > 0)
+            m_buttons.value(button)->setEnabled(on);
+    };
+    both(42, 2, m_history->BackEnabled());
+    both(43, 3, m_history->ForwardEnabled());
+
+    // What the current item allows.
+    int type = -1;
+    bool user = false;
+    QString description;
+    if (Recordset* row = m_provider->CurrentItemDetails()) {
+        type = row->Field(QStringLiteral("Type")).toInt();
+        user = !YesNo(row->Field(QStringLiteral("InternalCode")));
+        description = ZLSIfNull(row->Field(QStringLiteral("Description")));
+    }
+    const bool none = type < 0;
+    const bool category = type == ItemType::Category;
+    const bool classModule = type == ItemType::Class || type == ItemType::Module;
+    const bool memberProperty = type == ItemType::Member || type == ItemType::Property;
+    const bool procedure = type == ItemType::Procedure;
+    const bool codeItem = classModule || memberProperty || procedure;
+    const bool detailsShowing = ucsb->DetailPane()->View() == 4;
+
+    both(2, 17, classModule || procedure);
+    both(12, 34, codeItem);
+    both(8, 21, category);
+    both(9, 22, classModule);
+    both(16, 0, codeItem && !detailsShowing);
+    both(17, 0, codeItem && !detailsShowing);
+    both(0, 16, codeItem);
+    both(5, 18, codeItem);
+    both(10, 24, !none && user);
+    both(19, 26, !none && user && category);
+    both(20, 27, !none && user && classModule);
+    both(21, 28, !none && user && (procedure || memberProperty));
+    // A bookmark must be chosen in the list before it can be edited or deleted.
+    const bool bookmarkSelected = false;
+    both(24, 31, bookmarkSelected);
+    both(25, 32, bookmarkSelected);
+
+    m_statusDescription->setText(description);
+}
+
+QLabel* frmQuarry::StatusPanel(int panel) const
+{
+    return panel == 1 ? m_statusText : m_statusDescription;
+}
+
+void frmQuarry::SelectAllText()
+{
+    QUARRY_PROC("frmQuarry.SelectAllText");
+    switch (ucsb->DetailPane()->View()) {
+    case 1:
+        ucsb->DetailPane()->CodeSelectAll();
+        break;
+    case 2:
+        ucsb->DetailPane()->NoteSelectAll();
+        break;
+    case 3:
+        ucsb->DetailPane()->ExampleSelectAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmQuarry::PrintItem()
+{
+    QUARRY_PROC("frmQuarry.PrintItem");
+    ucsb->PrintItem();
+}
+
+void frmQuarry::ShowHelpContents()
+{
+    QUARRY_PROC("frmQuarry.ShowHelpContents");
+    ShowHelp(0);
+}
+
+void frmQuarry::ShowWebPage(const QString& path)
+{
+    QUARRY_PROC("frmQuarry.ShowWebPage");
+    Shell::OpenUrl(QUrl(AdlarContact::WebSite() + path));
+}
+
+void frmQuarry::ContactMaker()
+{
+    QUARRY_PROC("frmQuarry.ContactMaker");
+    Mail::Compose(AdlarContact::SupportMail(), CResourceFile::Instance().strLongAppName(), QString());
+}
+
+void frmQuarry::ShowAbout()
+{
+    QUARRY_PROC("frmQuarry.ShowAbout");
+    frmAbout::Show(m_provider, this);
+}
+
+void frmQuarry::mnuExit_Click()
+{
+    QUARRY_PROC("frmQuarry.mnuExit_Click");
+    close();
+}
+
 void frmQuarry::Form_Load()
 {
     QUARRY_PROC("frmQuarry.Form_Load");
@@ -52,6 +438,7 @@ void frmQuarry::Form_Load()
     else
         m_formPos->CenterForm();
     tlbMain->setVisible(options.ViewStandardToolbar() != 0);
+    m_menu.value(48)->setChecked(options.ViewStandardToolbar() != 0);
     m_helpFile = GetAppPath() + QStringLiteral("qrry.hlp");
     m_history = std::make_unique<CHistoryList>();
     m_history->SetMaxItems(10);
@@ -60,8 +447,21 @@ void frmQuarry::Form_Load()
         CErrHandler::Guarded([this]() {
             if (m_navigating)
                 m_history->Add(ucsb->SelectedKey());
+            SetMenuToolbarOptions();
         });
     });
+    connect(ucsb, &ucQuarry::DetailClick, this, [this]() {
+        CErrHandler::Guarded([this]() {
+            const int page = ucsb->DetailPane()->View();
+            COptions::Instance().SetDetailView(page);
+            for (int i = 31; i <= 34; ++i)
+                m_menu.value(i)->setChecked(i == 30 + page);
+            SetMenuToolbarOptions();
+        });
+    });
+    connect(ucsb, &ucQuarry::OperationClick, this,
+            [this](int page) { CErrHandler::Guarded([this, page]() { ShowOperationsView(page); }); });
+    connect(ucsb, &ucQuarry::Refresh, this, [this]() { CErrHandler::Guarded([this]() { SetMenuToolbarOptions(); }); });
     connect(ucsb, &ucQuarry::SwitchCodeView, this,
             [this](int filter) { CErrHandler::Guarded([this, filter]() { ShowCodeBase(filter); }); });
 
@@ -71,8 +471,8 @@ void frmQuarry::Form_Load()
     ucsb->SetSplitterPositions(mainPos.isEmpty() ? -1 : mainPos.toInt(), topPos.isEmpty() ? -1 : topPos.toInt());
 
     ShowCodeBase(options.CodeBase());
-    ucsb->ShowDetailPage(options.DetailView());
-    ucsb->ShowOperationsPage(options.OperationsView());
+    ShowDetailView(options.DetailView());
+    ShowOperationsView(options.OperationsView());
 }
 
 void frmQuarry::ShowCodeBase(int filter)
@@ -81,8 +481,13 @@ void frmQuarry::ShowCodeBase(int filter)
     if (filter == m_codeBase)
         return;
     m_codeBase = filter;
+    for (int f = 0; f < 3; ++f) {
+        m_menu.value(27 + f)->setChecked(f == filter);
+        m_buttons.value(10 + f)->setChecked(f == filter);
+    }
     COptions::Instance().SetCodeBase(filter);
     ucsb->LoadQuarry(filter);
+    SetMenuToolbarOptions();
 }
 
 void frmQuarry::MoveBack()
@@ -92,6 +497,7 @@ void frmQuarry::MoveBack()
     const QString key = m_history->Back(1).toString();
     ucsb->SyncToCategoryKey(key, false);
     m_navigating = true;
+    SetMenuToolbarOptions();
 }
 
 void frmQuarry::MoveForward()
@@ -101,6 +507,7 @@ void frmQuarry::MoveForward()
     const QString key = m_history->Forward(1).toString();
     ucsb->SyncToCategoryKey(key, false);
     m_navigating = true;
+    SetMenuToolbarOptions();
 }
 
 void frmQuarry::closeEvent(QCloseEvent* event)

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMap>
 #include <memory>
 
 class CDataProvider;
 class CFormPos;
 class CHistoryList;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
 class QToolBar;
 class ucQuarry;
 
@@ -29,6 +34,18 @@ public:
     // Back and Forward through the items shown; moving does not record the items again.
     void MoveBack();
     void MoveForward();
+    void ShowDetailView(int page);
+    void ShowOperationsView(int page);
+    // Recomputes which commands are on, in one place, after every change.
+    void SetMenuToolbarOptions();
+    void ShowToolbar(bool show);
+    void CustomizeToolbar();
+
+    // Menu entries and toolbar buttons by their fixed indexes.
+    QAction* MenuItem(int index) const { return m_menu.value(index); }
+    QAction* Button(int index) const { return m_buttons.value(index); }
+    QList<int> ButtonIndexes() const { return m_buttonOrder; }
+    QLabel* StatusPanel(int panel) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -37,6 +54,20 @@ private:
     void Form_Load();
     void Form_Unload();
     void LoadResources();
+    void BuildMenus();
+    void BuildToolbar();
+    void ApplyToolbarLayout(const QString& layout);
+    QAction* AddMenuItem(QMenu* menu, int index, const QString& caption, void (frmQuarry::*handler)());
+    QAction* AddButton(int index, const QString& icon, const QString& tip, void (frmQuarry::*handler)());
+    void RunCommand(void (frmQuarry::*handler)());
+    void ViewFilterChosen(int filter);
+    void ShowHelpContents();
+    void ShowWebPage(const QString& path);
+    void ContactMaker();
+    void ShowAbout();
+    void SelectAllText();
+    void PrintItem();
+    void mnuExit_Click();
 
     CDataProvider* m_provider;
     ucQuarry* ucsb = nullptr;
@@ -44,6 +75,12 @@ private:
     std::unique_ptr<CFormPos> m_formPos;
     std::unique_ptr<CHistoryList> m_history;
     QString m_helpFile;
+    QMap<int, QAction*> m_menu;
+    QMap<int, QAction*> m_buttons;
+    QList<int> m_buttonOrder;
+    QActionGroup* m_viewGroup = nullptr;
+    QLabel* m_statusText = nullptr;
+    QLabel* m_statusDescription = nullptr;
     int m_codeBase = -1;
     bool m_navigating = true;
     bool m_unloaded = false;

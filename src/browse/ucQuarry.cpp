@@ -7,6 +7,7 @@
 #include "browse/CClassView.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ucDetails.h"
+#include "browse/frmPrint.h"
 #include "browse/ucItems.h"
 #include "platform/Prompter.h"
 #include "store/CDataProvider.h"
@@ -87,6 +88,8 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
 
     connect(ucTree, &ucItems::NodeClick, this,
             [this](const QString& key) { CErrHandler::Guarded([this, &key]() { ucItems_NodeClick(key); }); });
+    connect(ucTree, &ucItems::PrintItem, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { PrintItem(); }); });
     connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
     connect(ucOperations, &QTabWidget::currentChanged, this, [this](int index) { Q_EMIT OperationClick(index); });
     LoadResources();
@@ -341,6 +344,14 @@ void ucQuarry::ShowOperationsPage(int page)
 {
     QUARRY_PROC("ucQuarry.ShowOperationsPage");
     ucOperations->setCurrentIndex(page == 1 ? 1 : 0);
+}
+
+void ucQuarry::PrintItem()
+{
+    QUARRY_PROC("ucQuarry.PrintItem");
+    if (m_keyOnShow.isEmpty())
+        return;
+    frmPrint::PrintIt(*m_detailPane, window());
 }
 
 void ucQuarry::Unload()

@@ -30,6 +30,8 @@ public:
     void SyncToCategoryKey(const QString& key, bool check);
     void RefreshDatabase();
     void Unload();
+    // Prints the item on show (code, notes, example as the user chooses).
+    void PrintItem();
 
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
