@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-// The UI string table (spec Part 2.5): every caption, label, menu text, tool tip and most message texts, keyed by a
+// The UI string table: every caption, label, menu text, tool tip and most message texts, keyed by a
 // numeric id. The texts live in data/strings.tsv (resource ":/strings.tsv", one line per entry:
 // id TAB key name TAB text, with \\, \n and \t as the only escapes); they are read once, on first use.
 //

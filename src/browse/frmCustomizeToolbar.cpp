@@ -110,7 +110,8 @@ QList<frmCustomizeToolbar::Entry> frmCustomizeToolbar::Entries() const
     QList<Entry> entries;
     for (int row = 0; row < lvButtons->count(); ++row) {
         const QListWidgetItem* item = lvButtons->item(row);
-        entries.append({item->data(Qt::UserRole).toInt(), item->text(), item->icon(), item->checkState() == Qt::Checked});
+        entries.append(
+            {item->data(Qt::UserRole).toInt(), item->text(), item->icon(), item->checkState() == Qt::Checked});
     }
     return entries;
 }
@@ -169,8 +170,7 @@ QString frmCustomizeToolbar::EncodeLayout(const QList<Entry>& entries)
     return parts.join(Separator);
 }
 
-QList<frmCustomizeToolbar::Entry> frmCustomizeToolbar::ApplyLayout(const QList<Entry>& defaults,
-                                                                   const QString& layout)
+QList<frmCustomizeToolbar::Entry> frmCustomizeToolbar::ApplyLayout(const QList<Entry>& defaults, const QString& layout)
 {
     QUARRY_PROC("frmCustomizeToolbar.ApplyLayout");
     QHash<int, int> defaultIndex;

@@ -99,7 +99,7 @@ struct TellingEntry
     const char* text;
 };
 
-// The telling entries of spec Part 2.5, exactly as the spec spells them.
+// The entries whose texts the program combines with values or shows as messages, exactly as they must read.
 const TellingEntry kTelling[] = {
     {101, "strLongAppName", "Quarry"},
     {127, "strModifiedBy", "Modified by: "},
@@ -163,7 +163,7 @@ const TellingEntry kTelling[] = {
     {380, "strProcStack", "Procedure Stack"},
     {391, "strDTFormat", "MM'/'dd'/'yyy"},
     {392, "msgNotALegalName", "The name you specified is not a legal name. Please choose another one."},
-    // The view menu's library entries and their tool tips (Part 2.5, closing paragraph).
+    // The view menu's library entries and their tool tips.
     {273, "mnuAdlarCode", "&Adlar Code"},
     {274, "mnuUserCode", "&User Code"},
     {275, "mnuBoth", "B&oth"},

@@ -15,8 +15,8 @@ namespace
 // A small toolbar, by button index: 2 Back, 3 Forward, 5 Refresh, 14 Search, 34 Print (hidden by default).
 QList<Entry> Defaults()
 {
-    const std::pair<int, const char*> buttons[] = {{2, "Back"}, {3, "Forward"}, {5, "Refresh"}, {14, "Search"},
-                                                   {34, "Print"}};
+    const std::pair<int, const char*> buttons[] = {
+        {2, "Back"}, {3, "Forward"}, {5, "Refresh"}, {14, "Search"}, {34, "Print"}};
     QList<Entry> entries;
     for (const auto& [id, icon] : buttons)
         entries.append({id, QStringLiteral("Button %1").arg(id), ToolbarIcon(QString::fromLatin1(icon)), true});
@@ -107,10 +107,7 @@ protected:
         dialog.lvButtons->item(RowOf(dialog, id))->setCheckState(Qt::Unchecked);
     }
 
-    static void Select(frmCustomizeToolbar& dialog, int id)
-    {
-        dialog.lvButtons->setCurrentRow(RowOf(dialog, id));
-    }
+    static void Select(frmCustomizeToolbar& dialog, int id) { dialog.lvButtons->setCurrentRow(RowOf(dialog, id)); }
 
     // Runs the dialog over a saved layout with a script of user actions; the last action closes it.
     bool Run(QString& layout, const std::function<void(frmCustomizeToolbar&)>& actions)

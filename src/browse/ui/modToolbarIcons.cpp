@@ -111,15 +111,14 @@ QPolygonF Cross(qreal arm, qreal half)
 // A sheet of paper with its upper right corner folded over, as the tree draws its modules.
 void DrawSheet(QPainter& p, const QRectF& r, qreal fold = 3.5)
 {
-    FillPolygon(p,
-                QPolygonF({r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold}, r.bottomRight(),
-                           r.bottomLeft()}),
-                Vertical(r.top(), r.bottom(), Qt::white, QColor(0xE4, 0xEA, 0xF2)), PaperEdge);
-    FillPolygon(p,
-                QPolygonF({{r.right() - fold, r.top()},
-                           {r.right() - fold, r.top() + fold},
-                           {r.right(), r.top() + fold}}),
-                QBrush(QColor(0xD3, 0xDB, 0xE6)), PaperEdge);
+    FillPolygon(
+        p,
+        QPolygonF(
+            {r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold}, r.bottomRight(), r.bottomLeft()}),
+        Vertical(r.top(), r.bottom(), Qt::white, QColor(0xE4, 0xEA, 0xF2)), PaperEdge);
+    FillPolygon(
+        p, QPolygonF({{r.right() - fold, r.top()}, {r.right() - fold, r.top() + fold}, {r.right(), r.top() + fold}}),
+        QBrush(QColor(0xD3, 0xDB, 0xE6)), PaperEdge);
 }
 
 // Lines of code on a sheet, starting at (x, y), one every two units.
@@ -184,8 +183,7 @@ void BadgePencil(QPainter& p)
 void DrawTreePicture(QPainter& p, const char* key)
 {
     const int px = p.device()->width();
-    p.drawPixmap(QRectF(0, 0, 16, 16), modTreeIcons::DrawTreeIcon(QString::fromLatin1(key), px),
-                 QRectF(0, 0, px, px));
+    p.drawPixmap(QRectF(0, 0, 16, 16), modTreeIcons::DrawTreeIcon(QString::fromLatin1(key), px), QRectF(0, 0, px, px));
 }
 
 // --- moving about
@@ -326,23 +324,25 @@ void DrawUserCode(QPainter& p)
     p.drawPath(head.intersected(cap));
 }
 
+// The person's outline: head and shoulders.
+QPainterPath PersonOutline()
+{
+    QPainterPath outline;
+    outline.addEllipse(QPointF(8.0, 5.2), 3.3, 3.3);
+    outline.addRect(QRectF(2.5, 8.8, 11, 5.7));
+    return outline.simplified();
+}
+
 void DrawBothCode(QPainter& p)
 {
     p.save();
-    p.translate(0.0, 0.0);
     p.scale(0.72, 0.72);
     DrawAdlarCode(p);
     p.restore();
     p.save();
     p.translate(4.6, 4.6);
     p.scale(0.72, 0.72);
-    CutHalo(p, [] {
-        QPainterPath outline;
-        outline.addEllipse(QPointF(8.0, 5.2), 3.3, 3.3);
-        outline.addRect(QRectF(2.5, 8.8, 11, 5.7));
-        return outline.simplified();
-    }(),
-            1.4);
+    CutHalo(p, PersonOutline(), 1.4);
     DrawUserCode(p);
     p.restore();
 }
@@ -387,8 +387,8 @@ void DrawExport(QPainter& p)
 {
     DrawSheet(p, QRectF(1.5, 1.5, 9, 13));
     DrawCodeLines(p, 3, 5, {{0, 4}, {2, 5}, {2, 3}, {0, 3}});
-    const QPainterPath arrow = PathOf(QPolygonF(
-        {{6.5, 7.0}, {10.0, 7.0}, {10.0, 4.5}, {15.5, 9.0}, {10.0, 13.5}, {10.0, 11.0}, {6.5, 11.0}}));
+    const QPainterPath arrow =
+        PathOf(QPolygonF({{6.5, 7.0}, {10.0, 7.0}, {10.0, 4.5}, {15.5, 9.0}, {10.0, 13.5}, {10.0, 11.0}, {6.5, 11.0}}));
     CutHalo(p, arrow, 1.0);
     FillPath(p, arrow, ShadeFill(Green, 4.5, 13.5), Green.edge);
 }
@@ -407,9 +407,8 @@ void DrawDisk(QPainter& p)
     body.closeSubpath();
     FillPath(p, body, ShadeFill(Blue, 1.5, 14.5), Blue.edge);
     // The shutter with its window, and the label.
-    FillPolygon(p, QPolygonF({{4.5, 1.5}, {11.5, 1.5}, {11.5, 6.5}, {4.5, 6.5}}), Vertical(1.5, 6.5, Steel.light,
-                                                                                          Steel.dark),
-                Steel.edge);
+    FillPolygon(p, QPolygonF({{4.5, 1.5}, {11.5, 1.5}, {11.5, 6.5}, {4.5, 6.5}}),
+                Vertical(1.5, 6.5, Steel.light, Steel.dark), Steel.edge);
     p.setPen(Qt::NoPen);
     p.fillRect(QRectF(9, 2.5, 1.5, 3), Steel.edge);
     FillPolygon(p, QPolygonF({{3.5, 8.5}, {12.5, 8.5}, {12.5, 14.5}, {3.5, 14.5}}), QBrush(Qt::white),
