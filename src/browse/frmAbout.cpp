@@ -20,7 +20,8 @@ frmAbout::frmAbout(CDataProvider* provider, QWidget* parent) : QDialog(parent)
     m_picPicture = new QLabel(this);
     lblProduct = new QLabel(this);
     QFont big = lblProduct->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    if (big.pointSizeF() > 0)
+        big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     lblProduct->setFont(big);
 
