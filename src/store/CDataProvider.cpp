@@ -81,7 +81,6 @@ void CDataProvider::OpenDatabases()
     QUARRY_PROC("CDataProvider.OpenDatabases");
     m_icdbPath = GetICDBPath();
     m_ucdbPath = GetUCDBPath();
-    const QString icFolder = GetICDBFolder();
     m_currentID = -1;
     m_currentInternal = false;
     m_currentKnown = false;
@@ -96,7 +95,6 @@ void CDataProvider::OpenDatabases()
     } catch (const CQuarryError& e) {
         if (!IsLocationError(e))
             throw;
-        Q_UNUSED(icFolder);
         RelocateInternal();
     }
 
@@ -124,56 +122,53 @@ void CDataProvider::OpenDatabases()
     m_reservedWords->SetIndex(QStringLiteral("PrimaryKey"));
 }
 
-void CDataProvider::RelocateInternal()
+// Asks for the folder of a library that is not where the settings say, until it opens there or the user leaves.
+// Returns the folder it opened from.
+QString CDataProvider::Relocate(const QString& libraryName, const QString& lookedIn, const QString& pickerTitle,
+                                const std::function<void(const QString& folder)>& open)
 {
-    QUARRY_PROC("CDataProvider.RelocateInternal");
+    QUARRY_PROC("CDataProvider.Relocate");
     Prompter& prompter = Prompter::Current();
     for (;;) {
-        const QString text = QStringLiteral("Quarry could not locate the Adlar Code in: ") +
-                             QDir::toNativeSeparators(GetICDBFolder()) + CRLF + CRLF +
+        const QString text = QStringLiteral("Quarry could not locate the ") + libraryName + QStringLiteral(" in: ") +
+                             QDir::toNativeSeparators(lookedIn) + CRLF + CRLF +
                              QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to "
                                             "exit the program");
         if (prompter.MsgBox(text, Msg::OKCancel | Msg::HelpButton, QString(), HelpTopicLocateCode) == Msg::Cancel)
             throw CQuarryError(QuarryErr::EndProgram, QStringLiteral("CDataProvider.OpenDatabases"),
                                QStringLiteral("The user chose to leave the program."));
-        const QString folder = WithTrailingSeparator(prompter.BrowseForFolder(
-            QStringLiteral("Please select the directory that contains the Quarry Adlar Code you want to use")));
+        const QString folder = WithTrailingSeparator(prompter.BrowseForFolder(pickerTitle));
         try {
-            m_icdb = OpenInternal(folder + ICDBFileName);
+            open(folder);
+            return folder;
         } catch (const CQuarryError&) {
-            continue;
+            // Any failure asks again.
         }
-        SetICDBPath(folder);
-        SetUCDBPath(folder);
-        m_icdbPath = GetICDBPath();
-        m_ucdbPath = GetUCDBPath();
-        return;
     }
+}
+
+void CDataProvider::RelocateInternal()
+{
+    QUARRY_PROC("CDataProvider.RelocateInternal");
+    const QString folder =
+        Relocate(QStringLiteral("Adlar Code"), GetICDBFolder(),
+                 QStringLiteral("Please select the directory that contains the Quarry Adlar Code you want to use"),
+                 [this](const QString& f) { m_icdb = OpenInternal(f + ICDBFileName); });
+    SetICDBPath(folder);
+    SetUCDBPath(folder);
+    m_icdbPath = GetICDBPath();
+    m_ucdbPath = GetUCDBPath();
 }
 
 void CDataProvider::RelocateUser()
 {
     QUARRY_PROC("CDataProvider.RelocateUser");
-    Prompter& prompter = Prompter::Current();
-    for (;;) {
-        const QString text = QStringLiteral("Quarry could not locate the User Code in: ") +
-                             QDir::toNativeSeparators(GetUCDBFolder()) + CRLF + CRLF +
-                             QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to "
-                                            "exit the program");
-        if (prompter.MsgBox(text, Msg::OKCancel | Msg::HelpButton, QString(), HelpTopicLocateCode) == Msg::Cancel)
-            throw CQuarryError(QuarryErr::EndProgram, QStringLiteral("CDataProvider.OpenDatabases"),
-                               QStringLiteral("The user chose to leave the program."));
-        const QString folder = WithTrailingSeparator(prompter.BrowseForFolder(
-            QStringLiteral("Please select the directory that contains the Quarry User Code you want to use")));
-        try {
-            m_ucdb = OpenUser(folder + UCDBFileName);
-        } catch (const CQuarryError&) {
-            continue;
-        }
-        SetUCDBPath(folder);
-        m_ucdbPath = GetUCDBPath();
-        return;
-    }
+    const QString folder =
+        Relocate(QStringLiteral("User Code"), GetUCDBFolder(),
+                 QStringLiteral("Please select the directory that contains the Quarry User Code you want to use"),
+                 [this](const QString& f) { m_ucdb = OpenUser(f + UCDBFileName); });
+    SetUCDBPath(folder);
+    m_ucdbPath = GetUCDBPath();
 }
 
 void CDataProvider::CloseDatabases()

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -75,6 +76,8 @@ public:
 private:
     static std::unique_ptr<Database> OpenInternal(const QString& path, bool exclusive = false);
     static std::unique_ptr<Database> OpenUser(const QString& path);
+    static QString Relocate(const QString& libraryName, const QString& lookedIn, const QString& pickerTitle,
+                            const std::function<void(const QString& folder)>& open);
     void RelocateInternal();
     void RelocateUser();
     std::unique_ptr<Recordset> DeclarationLookup(Database& db, qint32 itemID, qint32 parentID);

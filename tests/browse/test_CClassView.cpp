@@ -18,13 +18,6 @@
 
 namespace
 {
-qint32 IdOf(Database& db, const QString& title)
-{
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
-                               RecordsetType::Snapshot, {title});
-    return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
-}
-
 std::string S(const QString& s)
 {
     return s.toStdString();

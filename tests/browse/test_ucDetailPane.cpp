@@ -704,13 +704,6 @@ protected:
         LibraryFixture::TearDown();
     }
 
-    qint32 IdOf(Database& db, const QString& title) const
-    {
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
-                                   RecordsetType::Snapshot, {title});
-        return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
-    }
-
     QString InternalKey(const char* title) const
     {
         return MakeKey(IdOf(*dp->InternalDatabase(), QString::fromLatin1(title)), true);

@@ -44,13 +44,6 @@ namespace
 {
 const QString LoadingMessage = QStringLiteral("Loading User Database");
 
-qint32 IdOf(Database& db, const QString& title)
-{
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
-                               RecordsetType::Snapshot, {title});
-    return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
-}
-
 QStringList ChildTexts(const QTreeWidgetItem* node)
 {
     QStringList texts;

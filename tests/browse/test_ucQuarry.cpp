@@ -18,16 +18,6 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 
-namespace
-{
-qint32 IdOf(Database& db, const QString& title)
-{
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
-                               RecordsetType::Snapshot, {title});
-    return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
-}
-} // namespace
-
 // The central control and the main window over the small fixture libraries.
 class NavigationTest : public LibraryFixture
 {

@@ -86,6 +86,13 @@ qint32 LibraryFixture::AddRow(Database& db, int type, const QString& title, qint
     return qint32(rs->Field(0).toLongLong());
 }
 
+qint32 LibraryFixture::IdOf(Database& db, const QString& title)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
+                               RecordsetType::Snapshot, {title});
+    return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
+}
+
 void LibraryFixture::BuildInternalLibrary(const QString& path)
 {
     auto db = DbEngine::Instance().CreateDatabase(path, QStringLiteral(";PWD=") + GetICDBPassword());

@@ -43,6 +43,8 @@ protected:
     // The tiny built-in library: two categories, a module with declarations and two procedures (one depending on
     // the other), a class with a property and a member; reserved words; the version record.
     static void BuildInternalLibrary(const QString& path);
+    // The ItemID of the row with this title, or -1.
+    static qint32 IdOf(Database& db, const QString& title);
     static void BuildUserLibrary(const QString& path);
     static void PointSettingsAt(const QString& icFolder, const QString& ucFolder);
 

@@ -23,12 +23,6 @@ QStringList Titles(Recordset& rs)
     return titles;
 }
 
-qint32 IdOf(Database& db, const QString& title)
-{
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = ?"),
-                               RecordsetType::Snapshot, {title});
-    return rs->Eof() ? -1 : qint32(rs->Field(0).toLongLong());
-}
 } // namespace
 
 class DataProviderTest : public LibraryFixture
