@@ -2,6 +2,7 @@
 
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
 #include "app/modFormat.h"
 #include "platform/Prompter.h"
 #include "store/LibrarySchema.h"
@@ -217,7 +218,7 @@ QString CDataProvider::Version() const
     auto rs = m_icdb->OpenRecordset(QStringLiteral("select * from tblVersion where TheKey = 1"),
                                     RecordsetType::Snapshot);
     if (rs->Eof())
-        return QStringLiteral("Error reading database version information");
+        return CResourceFile::Instance().strVersionError();
     return ZLSIfNull(rs->Field(QStringLiteral("VersionOfLastAppliedUpdate")));
 }
 
@@ -227,8 +228,8 @@ QString CDataProvider::ReleaseDate() const
     auto rs = m_icdb->OpenRecordset(QStringLiteral("select * from tblVersion where TheKey = 1"),
                                     RecordsetType::Snapshot);
     if (rs->Eof()) {
-        Prompter::Current().MsgBox(QStringLiteral("Error reading database version information"), Msg::OKOnly,
-                                   QStringLiteral("Quarry"));
+        const CResourceFile& res = CResourceFile::Instance();
+        Prompter::Current().MsgBox(res.strVersionError(), Msg::OKOnly, res.strLongAppName());
         return QString();
     }
     return FormatDateTimeLong(rs->Field(QStringLiteral("ReleaseDateOfLastAppliedUpdate")).toDateTime());
