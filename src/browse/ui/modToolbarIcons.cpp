@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
+#include "browse/ui/modIconCanvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -16,7 +18,7 @@
 // half units so that at 16 pixels a one-unit line covers exactly one pixel column.
 namespace
 {
-using DrawFn = void (*)(QPainter&);
+using DrawFn = IconDrawFn;
 
 QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QColor& to)
 {
@@ -591,17 +593,7 @@ QStringList ToolbarIconNames()
 QPixmap DrawToolbarIcon(const QString& name, int size)
 {
     QUARRY_PROC("modToolbarIcons.DrawToolbarIcon");
-    const DrawFn draw = Drawer(name);
-    if (!draw || size <= 0)
-        return QPixmap();
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p);
-    return pixmap;
+    return RenderIcon(Drawer(name), size);
 }
 
 QIcon ToolbarIcon(const QString& name)

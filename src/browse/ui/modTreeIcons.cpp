@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QLinearGradient>
+#include "browse/ui/modIconCanvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -12,7 +14,7 @@
 // that at 16 pixels a one-unit line covers exactly one pixel column.
 namespace
 {
-using DrawFn = void (*)(QPainter&);
+using DrawFn = IconDrawFn;
 
 QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QColor& to)
 {
@@ -232,16 +234,7 @@ const QStringList& TreeIconKeys()
 QPixmap DrawTreeIcon(const QString& key, int size)
 {
     QUARRY_PROC("modTreeIcons.DrawTreeIcon");
-    const DrawFn draw = Drawer(key);
-    if (!draw || size <= 0)
-        return QPixmap();
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p);
-    return pixmap;
+    return RenderIcon(Drawer(key), size);
 }
 
 QIcon TreeIcon(const QString& key)
