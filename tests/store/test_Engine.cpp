@@ -9,7 +9,10 @@
 #include "store/modItemKeys.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace
@@ -300,4 +303,128 @@ TEST_F(EngineTest, RepairRebuildsADamagedPlainFile)
     EXPECT_GT(rows, 200);
     EXPECT_LE(rows, 300);
     EXPECT_TRUE(IsLibrarySchema(*repaired));
+}
+
+namespace
+{
+// Runs the peer program (another user in another process) and returns its exit code.
+int RunPeer(const QStringList& args)
+{
+    QProcess peer;
+    peer.start(QStringLiteral(QUARRY_PEER), args);
+    if (!peer.waitForFinished(30000))
+        return -1;
+    return peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1;
+}
+} // namespace
+
+// A second handle on the same file, opened and closed while the first is writing (the options window checks a
+// folder that way), must not take this process's locks with it: another process may not write in between.
+TEST_F(EngineTest, ClosingASecondHandleKeepsTheFirstHandlesLocks)
+{
+    auto mine = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+    mine->BeginTrans();
+    mine->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Type, ParentID, CategoryID) VALUES ('mine', 0, -1, -1)"));
+    DbEngine::Instance().OpenDatabase(UCPath(), false, true)->Close();
+
+    EXPECT_EQ(RunPeer({QStringLiteral("add"), UCPath(), QStringLiteral("theirs"), QStringLiteral("100")}), 2)
+        << "the other process must be locked out while this one holds its write";
+    ASSERT_NO_THROW(mine->CommitTrans());
+    EXPECT_EQ(RunPeer({QStringLiteral("add"), UCPath(), QStringLiteral("theirs"), QStringLiteral("100")}), 0);
+    mine->Close();
+
+    auto check = DbEngine::Instance().OpenDatabase(UCPath(), false, true);
+    auto rs = check->OpenRecordset(QStringLiteral("SELECT Title FROM tblItemDetails WHERE Title IN ('mine', 'theirs') "
+                                                  "ORDER BY Title"),
+                                   RecordsetType::Snapshot);
+    QStringList titles;
+    for (; !rs->Eof(); rs->MoveNext())
+        titles << rs->Field(0).toString();
+    EXPECT_EQ(titles, QStringList({QStringLiteral("mine"), QStringLiteral("theirs")}));
+    auto ok = check->OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot);
+    EXPECT_EQ(ok->Field(0).toString(), QStringLiteral("ok"));
+}
+
+// A row of a table keyed on several columns is deleted and edited by its whole key, never with its siblings.
+TEST_F(EngineTest, RowsOfAManyColumnKeyAreDeletedAndEditedOneByOne)
+{
+    auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+    for (int dep : {5, 6, 7})
+        db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, ?, 0)"),
+                    {dep});
+    db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 6, -1)"));
+    const auto remaining = [&]() {
+        QStringList rows;
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT DependencyID, InternalDependency FROM tblDependencies ORDER BY 1, 2"),
+            RecordsetType::Snapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            rows << QStringLiteral("%1/%2").arg(rs->Field(0).toInt()).arg(rs->Field(1).toInt());
+        return rows;
+    };
+
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblDependencies WHERE ItemID = 1 AND DependencyID = 6 "
+                                               "AND InternalDependency = 0"));
+    ASSERT_FALSE(rs->Eof());
+    rs->Delete();
+    EXPECT_EQ(remaining(), QStringList({"5/0", "6/-1", "7/0"}));
+
+    auto table = db->OpenRecordset(QStringLiteral("tblDependencies"), RecordsetType::Dynaset);
+    table->MoveLast();
+    ASSERT_EQ(table->Field(QStringLiteral("DependencyID")).toInt(), 6);
+    table->Edit();
+    table->SetField(QStringLiteral("DependencyID"), 8);
+    table->Update();
+    EXPECT_EQ(remaining(), QStringList({"5/0", "7/0", "8/-1"}));
+    table->MoveFirst();
+    table->Delete();
+    EXPECT_EQ(remaining(), QStringList({"7/0", "8/-1"}));
+}
+
+// Every moment is stored and read back as the same moment, whatever the local clock does at that time of year.
+TEST_F(EngineTest, DatesRoundTripThroughDaylightSavingChanges)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+    const QList<QDateTime> moments = {
+        QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59, 999), Qt::UTC),  // just after the spring gap
+        QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC),           // 01:30 local, before it
+        QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC),          // the first 02:30 of autumn
+        QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC),          // the second 02:30
+        QDateTime(QDate(2026, 12, 12), QTime(23, 50, 1, 7), Qt::UTC),
+    };
+    for (const QDateTime& m : moments)
+        db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, DateCreated) VALUES ('stamp', ?)"), {m});
+    // Stamps written as local wall-clock text (files of earlier versions, or another time zone's): one inside the
+    // spring gap reads as the moment the clock shows that time at.
+    db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, DateCreated) VALUES ('stamp', '2024-03-31 02:30:00.000')"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT ItemID, DateCreated FROM tblItemDetails WHERE Title = 'stamp' "
+                                               "ORDER BY ItemID"),
+                                RecordsetType::Snapshot);
+    QList<qint64> back;
+    QList<int> ids;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ids << rs->Field(0).toInt();
+        const QDateTime dt = rs->Field(1).toDateTime();
+        back << (dt.isValid() ? dt.toMSecsSinceEpoch() : -1);
+    }
+    qputenv("TZ", oldTz);
+    if (oldTz.isEmpty())
+        qunsetenv("TZ");
+    tzset();
+    ASSERT_EQ(back.size(), moments.size() + 1);
+    for (int i = 0; i < moments.size(); ++i)
+        EXPECT_EQ(back.at(i), moments.at(i).toMSecsSinceEpoch()) << "row " << i;
+    EXPECT_EQ(back.last(), QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toMSecsSinceEpoch())
+        << "a local time in the gap must not read back empty";
+    // The autumn pair stays in order: stamps sort as the moments do.
+    auto sorted = db->OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = 'stamp' "
+                                                   "AND ItemID <= ? ORDER BY DateCreated"),
+                                    RecordsetType::Snapshot, {ids.at(3)});
+    QList<int> order;
+    for (; !sorted->Eof(); sorted->MoveNext())
+        order << sorted->Field(0).toInt();
+    EXPECT_EQ(order, QList<int>({ids.at(1), ids.at(0), ids.at(2), ids.at(3)}));
 }

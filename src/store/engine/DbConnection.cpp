@@ -4,7 +4,12 @@
 
 #include <QDateTime>
 #include <sqlite3.h>
+#include <QFile>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void DbConnection::Close()
@@ -13,13 +18,99 @@ void DbConnection::Close()
         sqlite3_close_v2(db);
         db = nullptr;
     }
-    if (lockFd >= 0) {
-        ::flock(lockFd, LOCK_UN);
-        ::close(lockFd);
-        lockFd = -1;
-    }
+    FileLock::Release(*this);
     transactionDepth = 0;
 }
+
+namespace FileLock
+{
+namespace
+{
+struct Entry
+{
+    int fd = -1;
+    int holders = 0;
+    bool exclusive = false;
+};
+
+std::mutex& Guard()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::pair<quint64, quint64>, Entry>& Table()
+{
+    static std::map<std::pair<quint64, quint64>, Entry> table;
+    return table;
+}
+} // namespace
+
+Result Acquire(DbConnection& conn, const QString& path, bool exclusive)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st{};
+    if (::stat(name.constData(), &st) != 0)
+        return Result::CantOpen;
+    const std::lock_guard<std::mutex> hold(Guard());
+    const auto key = std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+    auto& table = Table();
+    auto it = table.find(key);
+    if (it != table.end()) {
+        // Another handle of this process has the file: an exclusive open needs it to be the only one.
+        if (exclusive || it->second.exclusive)
+            return Result::InUse;
+        ++it->second.holders;
+    } else {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Result::CantOpen;
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            ::close(fd);
+            return Result::InUse;
+        }
+        table.emplace(key, Entry{fd, 1, exclusive});
+    }
+    conn.holdsLock = true;
+    conn.lockDev = key.first;
+    conn.lockIno = key.second;
+    return Result::Taken;
+}
+
+void Release(DbConnection& conn)
+{
+    if (!conn.holdsLock)
+        return;
+    conn.holdsLock = false;
+    const std::lock_guard<std::mutex> hold(Guard());
+    auto& table = Table();
+    auto it = table.find(std::make_pair(conn.lockDev, conn.lockIno));
+    if (it == table.end())
+        return;
+    if (--it->second.holders > 0)
+        return;
+    // The last handle of this process is gone (its engine connection closed first), so nothing is left to lose.
+    ::flock(it->second.fd, LOCK_UN);
+    ::close(it->second.fd);
+    table.erase(it);
+}
+
+QByteArray ReadHead(const DbConnection& conn, int bytes)
+{
+    int fd = -1;
+    {
+        const std::lock_guard<std::mutex> hold(Guard());
+        auto it = Table().find(std::make_pair(conn.lockDev, conn.lockIno));
+        if (!conn.holdsLock || it == Table().end())
+            return QByteArray();
+        fd = it->second.fd;
+    }
+    QByteArray head(bytes, '\0');
+    const ssize_t n = ::pread(fd, head.data(), size_t(bytes), 0);
+    head.resize(n > 0 ? int(n) : 0);
+    return head;
+}
+} // namespace FileLock
 
 void DbConnection::Require(const char* source) const
 {
@@ -102,6 +193,10 @@ void Statement::Bind(int index, const QVariant& v)
             rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
             break;
         case QMetaType::QDateTime:
+            if (!v.toDateTime().isValid()) {
+                rc = sqlite3_bind_null(m_stmt, index);
+                break;
+            }
             rc = sqlite3_bind_text16(m_stmt, index, DateToText(v.toDateTime()).utf16(), -1, SQLITE_TRANSIENT);
             break;
         case QMetaType::QDate:
@@ -178,15 +273,41 @@ QVariant Statement::Value(int i) const
     }
 }
 
+// Stamps are kept in UTC, marked with a trailing "Z": local wall-clock time repeats an hour each autumn and skips
+// one each spring, so it can neither name every moment nor sort them. Text without the mark is local time.
 QString DateToText(const QDateTime& dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid())
+        return QString();
+    return dt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QDateTime TextToDate(const QString& text)
+{
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+    if (text.endsWith(QLatin1Char('Z'))) {
+        QDateTime utc = QDateTime::fromString(text.chopped(1), format);
+        if (!utc.isValid())
+            return QDateTime();
+        utc = QDateTime(utc.date(), utc.time(), Qt::UTC);
+        return utc.toLocalTime();
+    }
+    // Local time: a value that falls in a skipped hour is read as the moment the clock shows it at.
+    const QString body = text.size() == 19 ? text + QStringLiteral(".000") : text;
+    const QDate date = QDate::fromString(body.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(body.mid(11), QStringLiteral("HH:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    QDateTime local(date, time);
+    if (!local.isValid())
+        local = QDateTime(date, QTime(0, 0)).addMSecs(time.msecsSinceStartOfDay());
+    return local;
 }
 
 QVariant FromColumn(const QVariant& raw, const QString& declType)
 {
     if (raw.isValid() && declType == QLatin1String("DATETIME") && raw.metaType().id() == QMetaType::QString) {
-        const QDateTime dt = QDateTime::fromString(raw.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        const QDateTime dt = TextToDate(raw.toString());
         if (dt.isValid())
             return QVariant(dt);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,12 +16,33 @@ struct DbConnection
     QString path;
     bool readOnly = false;
     bool exclusive = false;
-    int lockFd = -1;
+    // This connection's share of the process-wide lock on the file (see FileLock).
+    bool holdsLock = false;
+    quint64 lockDev = 0;
+    quint64 lockIno = 0;
     int transactionDepth = 0;
 
     void Close();
     void Require(const char* source) const;
 };
+
+// One lock descriptor per file per process, shared by every handle on that file. Closing any descriptor of a file
+// drops every POSIX lock the process holds on it, the engine's own included, so the descriptor stays open for as
+// long as any handle is, and no second one is ever opened and closed beside it.
+namespace FileLock
+{
+enum class Result
+{
+    Taken,
+    InUse,     // another handle (here or in another process) rules the wanted mode out
+    CantOpen   // the file cannot be opened at all
+};
+// Takes a shared or exclusive hold on the file for conn; errno tells why when CantOpen.
+Result Acquire(DbConnection& conn, const QString& path, bool exclusive);
+void Release(DbConnection& conn);
+// Reads from the start of a held file through the shared descriptor.
+QByteArray ReadHead(const DbConnection& conn, int bytes);
+} // namespace FileLock
 
 namespace dbutil
 {
@@ -56,5 +78,6 @@ private:
 
 // Dates are stored as text that sorts and compares exactly, to the millisecond.
 QString DateToText(const QDateTime& dt);
+QDateTime TextToDate(const QString& text);
 QVariant FromColumn(const QVariant& raw, const QString& declType);
 } // namespace dbutil

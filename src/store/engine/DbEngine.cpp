@@ -26,22 +26,22 @@ void KeyWith(sqlite3* db, const QString& password)
     sqlite3_key(db, pw.constData(), int(pw.size()));
 }
 
-bool HasPlainHeader(const QString& path)
+// Read through the connection's lock descriptor: opening and closing the file beside a live connection would drop
+// the process's locks on it.
+bool HasPlainHeader(const DbConnection& conn)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return FileLock::ReadHead(conn, 16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // The first read of a file tells whether the key fits. A plain file, a keyed file and a damaged one fail alike,
 // so the file itself is looked at to say which.
-[[noreturn]] void FailOpen(sqlite3* db, int rc, const QString& path, const QString& password)
+[[noreturn]] void FailOpen(const DbConnection& conn, int rc, const QString& path, const QString& password)
 {
+    sqlite3* db = conn.db;
     const QString file = QDir::toNativeSeparators(path);
     const qint64 size = QFileInfo(path).size();
     if ((rc & 0xff) == SQLITE_NOTADB) {
-        if (HasPlainHeader(path)) {
+        if (HasPlainHeader(conn)) {
             if (!password.isEmpty())
                 throw CQuarryError(QuarryErr::NotALibrary, kSource,
                                    QStringLiteral("The file '%1' is not a protected code library.").arg(file));
@@ -127,13 +127,13 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
 
     // Every open holds a shared lock on the file for as long as it stays open; an exclusive open needs nobody else
     // to have it open at all.
-    c.lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (c.lockFd < 0)
+    switch (FileLock::Acquire(c, path, exclusive)) {
+    case FileLock::Result::Taken:
+        break;
+    case FileLock::Result::InUse:
+        throw CQuarryError(3045, kSource, QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+    case FileLock::Result::CantOpen:
         throw CQuarryError(QuarryErr::FileNotFound, kSource, QStringLiteral("Could not open file '%1'.").arg(file));
-    if (::flock(c.lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        c.Close();
-        throw CQuarryError(3045, kSource,
-                           QStringLiteral("Could not use '%1'; file already in use.").arg(file));
     }
 
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -159,9 +159,8 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
             rc = SQLITE_CORRUPT;
     }
     if (rc != SQLITE_OK) {
-        sqlite3* db = c.db;
         try {
-            FailOpen(db, rc, path, password);
+            FailOpen(c, rc, path, password);
         } catch (...) {
             c.Close();
             throw;

@@ -4,6 +4,7 @@
 #include "app/CQuarryError.h"
 #include "store/engine/DbConnection.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -16,12 +17,6 @@ QString Quoted(const QString& identifier)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-bool SameValue(const QVariant& a, const QVariant& b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    return a == b;
-}
 } // namespace
 
 Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, RecordsetType type,
@@ -52,17 +47,24 @@ Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, 
         const QStringList resultColumns = m_columns;
         const QStringList resultTypes = m_declTypes;
         LoadTableInfo(table);
-        // Keep the statement's columns, but know the key.
-        const int pk = m_pkColumn >= 0 ? m_pkColumn : -1;
-        const QString pkName = pk >= 0 ? m_columns.at(pk) : QString();
+        // Keep the statement's columns, but know the key; a set without every key column cannot be edited.
+        QStringList keyNames;
+        for (int k : m_keyColumns)
+            keyNames << m_columns.at(k);
         m_columns = resultColumns;
         m_declTypes = resultTypes;
         m_columnIndex.clear();
         for (int i = m_columns.size() - 1; i >= 0; --i)
             m_columnIndex.insert(m_columns.at(i).toLower(), i);
-        m_pkColumn = pkName.isEmpty() ? -1 : ColumnIndex(pkName);
-        if (m_pkColumn < 0)
+        m_keyColumns.clear();
+        for (const QString& name : keyNames)
+            m_keyColumns << ColumnIndex(name);
+        m_pkColumn = m_keyColumns.size() == 1 ? m_keyColumns.first() : -1;
+        if (m_keyColumns.isEmpty() || m_keyColumns.contains(-1)) {
+            m_keyColumns.clear();
+            m_pkColumn = -1;
             m_table.clear();
+        }
     }
 }
 
@@ -92,14 +94,18 @@ void Recordset::LoadTableInfo(const QString& table)
     m_declTypes.clear();
     m_columnIndex.clear();
     m_pkColumn = -1;
+    m_keyColumns.clear();
+    QMap<int, int> keyByOrdinal;
     while (info.Step()) {
         const int i = int(m_columns.size());
         m_columns << info.Value(1).toString();
         m_declTypes << info.Value(2).toString().toUpper();
         m_columnIndex.insert(m_columns.last().toLower(), i);
-        if (info.Value(5).toInt() == 1)
-            m_pkColumn = i;
+        if (info.Value(5).toInt() > 0)
+            keyByOrdinal.insert(info.Value(5).toInt(), i);
     }
+    m_keyColumns = keyByOrdinal.values();
+    m_pkColumn = m_keyColumns.size() == 1 ? m_keyColumns.first() : -1;
     if (m_columns.isEmpty())
         Throw(3078, "Recordset.Open", QStringLiteral("Cannot find the input table or query '%1'.").arg(table));
     m_table = table;
@@ -136,13 +142,28 @@ void Recordset::LoadAll(const QString& sql, const QVariantList& params)
     m_tableLoaded = true;
 }
 
-bool Recordset::ReadRowByKey(const QVariant& key, Row& row) const
+QVariantList Recordset::KeyOf(const Row& row) const
+{
+    QVariantList key;
+    for (int k : m_keyColumns)
+        key << row.value(k);
+    return key;
+}
+
+QString Recordset::KeyCondition() const
+{
+    QStringList parts;
+    for (int k : m_keyColumns)
+        parts << Quoted(m_columns.at(k)) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+bool Recordset::ReadRowByKey(const QVariantList& key, Row& row) const
 {
     m_conn->Require("Recordset.Read");
-    dbutil::Statement st(m_conn->db,
-                         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
+    dbutil::Statement st(m_conn->db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Quoted(m_table), KeyCondition()),
                          QStringLiteral("Recordset.Read"));
-    st.Bind(1, key);
+    st.Bind(key);
     if (!st.Step())
         return false;
     // The set may show fewer columns than the table has: pick them by name.
@@ -212,7 +233,9 @@ void Recordset::SkipDeletedForward()
 void Recordset::MoveFirst()
 {
     if (m_type == RecordsetType::Table && !m_tableLoaded)
-        LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))), {});
+        LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                    .arg(Quoted(m_table), m_pkColumn >= 0 ? Quoted(m_columns.at(m_pkColumn)) : QStringLiteral("rowid")),
+                {});
     m_editMode = EditNone;
     m_pos = 0;
     SkipDeletedForward();
@@ -301,20 +324,24 @@ void Recordset::Seek(const QString& comparison, const QVariant& key)
 
 QVariant Recordset::Bookmark() const
 {
-    if (m_pkColumn < 0)
+    if (m_keyColumns.isEmpty())
         Throw(3159, "Recordset.Bookmark", QStringLiteral("Not a valid bookmark."));
-    return CurrentRow("Recordset.Bookmark").value(m_pkColumn);
+    const QVariantList key = KeyOf(CurrentRow("Recordset.Bookmark"));
+    return key.size() == 1 ? key.first() : QVariant(key);
 }
 
 void Recordset::SetBookmark(const QVariant& bookmark)
 {
-    if (m_pkColumn < 0 || !bookmark.isValid())
+    if (m_keyColumns.isEmpty() || !bookmark.isValid())
+        Throw(3159, "Recordset.SetBookmark", QStringLiteral("Not a valid bookmark."));
+    const QVariantList key = m_keyColumns.size() == 1 ? QVariantList{bookmark} : bookmark.toList();
+    if (key.size() != m_keyColumns.size())
         Throw(3159, "Recordset.SetBookmark", QStringLiteral("Not a valid bookmark."));
     m_editMode = EditNone;
     Row row;
-    const bool found = ReadRowByKey(bookmark, row);
+    const bool found = ReadRowByKey(key, row);
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (!m_deleted.at(i) && SameValue(m_rows.at(i).value(m_pkColumn), bookmark)) {
+        if (!m_deleted.at(i) && KeyOf(m_rows.at(i)) == key) {
             m_pos = i;
             if (!found) {
                 m_deleted[i] = true;
@@ -346,7 +373,7 @@ void Recordset::AddNew()
     m_buffer = Row(m_columns.size());
     m_original = Row();
     m_changed.clear();
-    if (m_autoIncrement && m_declTypes.value(m_pkColumn).contains(QLatin1String("INT"))) {
+    if (m_autoIncrement && m_pkColumn >= 0 && m_declTypes.value(m_pkColumn).contains(QLatin1String("INT"))) {
         // The new row's number is known before it is saved: the next one the file would hand out.
         dbutil::Statement st(
             m_conn->db,
@@ -369,7 +396,7 @@ void Recordset::Edit()
     const Row current = CurrentRow("Recordset.Edit");
     // Read the row afresh: the comparison on save is against what the user starts editing.
     Row fresh;
-    if (!ReadRowByKey(current.value(m_pkColumn), fresh)) {
+    if (!ReadRowByKey(KeyOf(current), fresh)) {
         m_deleted[m_pos] = true;
         Throw(QuarryErr::RowDeleted, "Recordset.Edit", QStringLiteral("Record is deleted."));
     }
@@ -435,9 +462,11 @@ void Recordset::Update()
         }
         if (m_type != RecordsetType::Table) {
             Row row;
-            const QVariant key = m_pkColumn >= 0 && m_changed.contains(m_pkColumn)
-                                     ? m_buffer.at(m_pkColumn)
-                                     : QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(db)));
+            bool keyGiven = true;
+            for (int k : m_keyColumns)
+                keyGiven = keyGiven && m_changed.contains(k);
+            const QVariantList key = keyGiven ? KeyOf(m_buffer)
+                                              : QVariantList{static_cast<qlonglong>(sqlite3_last_insert_rowid(db))};
             if (ReadRowByKey(key, row)) {
                 m_rows.append(row);
                 m_deleted.append(false);
@@ -460,10 +489,10 @@ void Recordset::Update()
         return;
     }
     QStringList checks;
-    checks << Quoted(m_columns.at(m_pkColumn)) + QStringLiteral(" = ?");
-    values << m_original.at(m_pkColumn);
+    checks << KeyCondition();
+    values << KeyOf(m_original);
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (i == m_pkColumn)
+        if (m_keyColumns.contains(i))
             continue;
         checks << Quoted(m_columns.at(i)) + QStringLiteral(" IS ?");
         QVariant o = m_original.at(i);
@@ -476,15 +505,19 @@ void Recordset::Update()
     st.Step();
     if (sqlite3_changes(db) == 0) {
         Row probe;
-        if (ReadRowByKey(m_original.at(m_pkColumn), probe))
+        if (ReadRowByKey(KeyOf(m_original), probe))
             Throw(QuarryErr::RowChanged, "Recordset.Update",
                   QStringLiteral("The record was changed by another user since you started editing it."));
         m_deleted[m_pos] = true;
         m_editMode = EditNone;
         Throw(QuarryErr::RowDeleted, "Recordset.Update", QStringLiteral("Record is deleted."));
     }
+    // The key itself may have been edited: read the row back under the key it has now.
+    Row saved = m_original;
+    for (int i : m_changed)
+        saved[i] = m_buffer.at(i);
     Row row;
-    if (ReadRowByKey(m_original.at(m_pkColumn), row))
+    if (ReadRowByKey(KeyOf(saved), row))
         m_rows[m_pos] = row;
     m_editMode = EditNone;
     m_changed.clear();
@@ -495,10 +528,9 @@ void Recordset::Delete()
     QUARRY_PROC("Recordset.Delete");
     RequireEdit("Recordset.Delete");
     const Row current = CurrentRow("Recordset.Delete");
-    dbutil::Statement st(m_conn->db,
-                         QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
+    dbutil::Statement st(m_conn->db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quoted(m_table), KeyCondition()),
                          QStringLiteral("Recordset.Delete"));
-    st.Bind(1, current.value(m_pkColumn));
+    st.Bind(KeyOf(current));
     st.Step();
     m_deleted[m_pos] = true;
     m_editMode = EditNone;

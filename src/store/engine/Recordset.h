@@ -71,7 +71,7 @@ public:
     void CancelUpdate();
     void Delete();
     EditMode EditState() const { return m_editMode; }
-    bool Updatable() const { return !m_readOnly && !m_table.isEmpty() && m_pkColumn >= 0; }
+    bool Updatable() const { return !m_readOnly && !m_table.isEmpty() && !m_keyColumns.isEmpty(); }
 
 private:
     friend class Database;
@@ -81,7 +81,10 @@ private:
     using Row = QVector<QVariant>;
     void LoadTableInfo(const QString& table);
     void LoadAll(const QString& sql, const QVariantList& params);
-    bool ReadRowByKey(const QVariant& key, Row& row) const;
+    // Rows are named by their whole primary key, however many columns it has.
+    QVariantList KeyOf(const Row& row) const;
+    QString KeyCondition() const;
+    bool ReadRowByKey(const QVariantList& key, Row& row) const;
     int ColumnIndex(const QString& name) const;
     const Row& CurrentRow(const char* source) const;
     void RequireEdit(const char* source) const;
@@ -96,7 +99,8 @@ private:
     QStringList m_columns;
     QStringList m_declTypes;
     QHash<QString, int> m_columnIndex;
-    int m_pkColumn = -1;
+    int m_pkColumn = -1;        // the key column when the key has one column (seek, bookmarks, numbering)
+    QList<int> m_keyColumns;    // every key column, in key order
     bool m_autoIncrement = false;
     QVector<Row> m_rows;
     QVector<bool> m_deleted;
