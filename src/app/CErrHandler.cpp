@@ -288,6 +288,17 @@ void CErrHandler::HandleError(long number, const QString& source, const QString&
     m_handling = false;
 }
 
+void CErrHandler::LogError(const CQuarryError& error)
+{
+    Presenter keep = std::move(m_presenter);
+    m_presenter = nullptr;
+    const bool message = m_displayMsgOnError;
+    m_displayMsgOnError = false;
+    HandleError(error);
+    m_displayMsgOnError = message;
+    m_presenter = std::move(keep);
+}
+
 QString CErrHandler::BuildLog(QString* report) const
 {
     CErrLogDbFacts db;

@@ -82,6 +82,10 @@ public:
     void HandleError(const CQuarryError& error);
     void HandleError(long number, const QString& source, const QString& description, long line = 0);
 
+    // Writes the log for an error that the program goes on from (a library it cannot use at start-up), without the
+    // error window.
+    void LogError(const CQuarryError& error);
+
     // Runs fn and routes any exception to HandleError: wraps every entry point the event loop calls. When the
     // presenter returns (only tests' presenters do), the stack is unwound to where fn started.
     static void Guarded(const std::function<void()>& fn);

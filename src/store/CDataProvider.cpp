@@ -12,7 +12,14 @@
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
 
+#include "app/CErrHandler.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +45,21 @@ QString ChildrenSql(const QString& ending)
 bool IsLocationError(const CQuarryError& e)
 {
     return e.Number() == QuarryErr::FileNotFound || e.Number() == QuarryErr::PathNotValid;
+}
+
+// A file that is there but cannot be used: the user may pick another folder or leave.
+bool IsUnusableFile(const CQuarryError& e)
+{
+    switch (e.Number()) {
+    case QuarryErr::NotALibrary:
+    case QuarryErr::Damaged:
+    case QuarryErr::WrongPassword:
+    case QuarryErr::NoPermission:
+    case QuarryErr::InUse:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString WithPassword()
@@ -67,10 +89,37 @@ std::unique_ptr<Database> CDataProvider::OpenInternal(const QString& path, bool 
     return db;
 }
 
-std::unique_ptr<Database> CDataProvider::OpenUser(const QString& path)
+QString CDataProvider::ReadOnlyReason(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct statvfs fs{};
+    if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return QStringLiteral("it lies on a read-only file system or share");
+    // A file or folder without any write permission is read-only for everybody, as its owner meant it to be.
+    struct stat st{};
+    if (::stat(file.constData(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(file.constData(), W_OK) != 0))
+        return QStringLiteral("the file is read-only");
+    // Saving needs a journal file beside the library.
+    if (::stat(folder.constData(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(folder.constData(), W_OK) != 0))
+        return QStringLiteral("its folder cannot be written to");
+    return QString();
+}
+
+std::unique_ptr<Database> CDataProvider::OpenUserAsItIs(const QString& path)
+{
+    QUARRY_PROC("CDataProvider.OpenUserAsItIs");
+    const QString reason = ReadOnlyReason(path);
+    auto db = OpenUser(path, !reason.isEmpty());
+    m_userReadOnlyReason = reason;
+    return db;
+}
+
+std::unique_ptr<Database> CDataProvider::OpenUser(const QString& path, bool readOnly)
 {
     QUARRY_PROC("CDataProvider.OpenUser");
-    auto db = DbEngine::Instance().OpenDatabase(path, false, false);
+    auto db = DbEngine::Instance().OpenDatabase(path, false, readOnly);
     if (!IsLibrarySchema(*db))
         throw CQuarryError(QuarryErr::NotALibrary, QStringLiteral("CDataProvider.OpenDatabases"),
                            QStringLiteral("The file '%1' is not a code library.").arg(QDir::toNativeSeparators(path)));
@@ -94,17 +143,17 @@ void CDataProvider::OpenDatabases()
     try {
         m_icdb = OpenInternal(m_icdbPath);
     } catch (const CQuarryError& e) {
-        if (!IsLocationError(e))
+        if (!IsLocationError(e) && !IsUnusableFile(e))
             throw;
-        RelocateInternal();
+        RelocateInternal(e);
     }
 
     try {
-        m_ucdb = OpenUser(m_ucdbPath);
+        m_ucdb = OpenUserAsItIs(m_ucdbPath);
     } catch (const CQuarryError& e) {
-        if (!IsLocationError(e))
+        if (!IsLocationError(e) && !IsUnusableFile(e))
             throw;
-        RelocateUser();
+        RelocateUser(e);
     }
 
     m_icCurrent = m_icdb->OpenRecordset(TableItemDetailsName(), RecordsetType::Table);
@@ -123,36 +172,49 @@ void CDataProvider::OpenDatabases()
     m_reservedWords->SetIndex(QStringLiteral("PrimaryKey"));
 }
 
-// Asks for the folder of a library that is not where the settings say, until it opens there or the user leaves.
-// Returns the folder it opened from.
-QString CDataProvider::Relocate(const QString& libraryName, const QString& lookedIn, const QString& pickerTitle,
-                                const std::function<void(const QString& folder)>& open)
+// Asks for the folder of a library that is missing, or that is there but cannot be used, until it opens from the
+// chosen folder or the user leaves. A file that is there but unusable is logged as the error handler logs any error,
+// so that support sees what was wrong with it. Returns the folder it opened from.
+QString CDataProvider::Relocate(const QString& libraryName, const QString& path, const CQuarryError& why,
+                                const QString& pickerTitle, const std::function<void(const QString& folder)>& open)
 {
     QUARRY_PROC("CDataProvider.Relocate");
     Prompter& prompter = Prompter::Current();
+    QString lookedIn = QFileInfo(path).absolutePath();
+    CQuarryError last = why;
     for (;;) {
-        const QString text = QStringLiteral("Quarry could not locate the ") + libraryName + QStringLiteral(" in: ") +
-                             QDir::toNativeSeparators(lookedIn) + CRLF + CRLF +
-                             QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to "
-                                            "exit the program");
+        QString text;
+        if (IsLocationError(last)) {
+            text = QStringLiteral("Quarry could not locate the ") + libraryName + QStringLiteral(" in: ") +
+                   QDir::toNativeSeparators(WithTrailingSeparator(lookedIn));
+        } else {
+            CErrHandler::Instance().LogError(last);
+            text = QStringLiteral("Quarry cannot use the ") + libraryName + QStringLiteral(" in: ") +
+                   QDir::toNativeSeparators(WithTrailingSeparator(lookedIn)) + CRLF + last.Description();
+        }
+        text += CRLF + CRLF +
+                QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to exit the program");
         if (prompter.MsgBox(text, Msg::OKCancel | Msg::HelpButton, QString(), HelpTopicLocateCode) == Msg::Cancel)
             throw CQuarryError(QuarryErr::EndProgram, QStringLiteral("CDataProvider.OpenDatabases"),
                                QStringLiteral("The user chose to leave the program."));
-        const QString folder = WithTrailingSeparator(prompter.BrowseForFolder(pickerTitle));
+        const QString picked = prompter.BrowseForFolder(pickerTitle);
+        const QString folder = WithTrailingSeparator(picked);
         try {
             open(folder);
             return folder;
-        } catch (const CQuarryError&) {
-            // Any failure asks again.
+        } catch (const CQuarryError& e) {
+            // Any failure asks again, saying what went wrong this time.
+            last = e;
+            lookedIn = picked.isEmpty() ? lookedIn : QFileInfo(picked).absoluteFilePath();
         }
     }
 }
 
-void CDataProvider::RelocateInternal()
+void CDataProvider::RelocateInternal(const CQuarryError& why)
 {
     QUARRY_PROC("CDataProvider.RelocateInternal");
     const QString folder =
-        Relocate(QStringLiteral("Adlar Code"), GetICDBFolder(),
+        Relocate(QStringLiteral("Adlar Code"), m_icdbPath, why,
                  QStringLiteral("Please select the directory that contains the Quarry Adlar Code you want to use"),
                  [this](const QString& f) { m_icdb = OpenInternal(f + ICDBFileName); });
     SetICDBPath(folder);
@@ -161,13 +223,13 @@ void CDataProvider::RelocateInternal()
     m_ucdbPath = GetUCDBPath();
 }
 
-void CDataProvider::RelocateUser()
+void CDataProvider::RelocateUser(const CQuarryError& why)
 {
     QUARRY_PROC("CDataProvider.RelocateUser");
     const QString folder =
-        Relocate(QStringLiteral("User Code"), GetUCDBFolder(),
+        Relocate(QStringLiteral("User Code"), m_ucdbPath, why,
                  QStringLiteral("Please select the directory that contains the Quarry User Code you want to use"),
-                 [this](const QString& f) { m_ucdb = OpenUser(f + UCDBFileName); });
+                 [this](const QString& f) { m_ucdb = OpenUserAsItIs(f + UCDBFileName); });
     SetUCDBPath(folder);
     m_ucdbPath = GetUCDBPath();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CQuarryError;
 class Database;
 class Recordset;
 
@@ -29,6 +30,13 @@ public:
     QString InternalDatabaseName() const { return m_icdbPath; }
     QString UserDatabaseName() const { return m_ucdbPath; }
     static QString TableItemDetailsName() { return QStringLiteral("tblItemDetails"); }
+
+    // The user library opens read-only when it cannot be written (a read-only file, folder, share or file system);
+    // the reason says which, for the window and for the refusal of commands that would write.
+    bool UserReadOnly() const { return !m_userReadOnlyReason.isEmpty(); }
+    QString UserReadOnlyReason() const { return m_userReadOnlyReason; }
+    // Why a library file at path cannot be written, or empty text when it can.
+    static QString ReadOnlyReason(const QString& path);
 
     static bool ValidateDatabaseLocation(const QString& folder);
     static bool ValidateUserDatabaseLocation(const QString& folder);
@@ -75,16 +83,18 @@ public:
 
 private:
     static std::unique_ptr<Database> OpenInternal(const QString& path, bool exclusive = false);
-    static std::unique_ptr<Database> OpenUser(const QString& path);
-    static QString Relocate(const QString& libraryName, const QString& lookedIn, const QString& pickerTitle,
-                            const std::function<void(const QString& folder)>& open);
-    void RelocateInternal();
-    void RelocateUser();
+    static std::unique_ptr<Database> OpenUser(const QString& path, bool readOnly = false);
+    std::unique_ptr<Database> OpenUserAsItIs(const QString& path);
+    static QString Relocate(const QString& libraryName, const QString& path, const CQuarryError& why,
+                            const QString& pickerTitle, const std::function<void(const QString& folder)>& open);
+    void RelocateInternal(const CQuarryError& why);
+    void RelocateUser(const CQuarryError& why);
     std::unique_ptr<Recordset> DeclarationLookup(Database& db, qint32 itemID, qint32 parentID);
     Recordset& LookupCursor(bool internal);
 
     QString m_icdbPath;
     QString m_ucdbPath;
+    QString m_userReadOnlyReason;
     bool m_currentInternal = false;
     qint32 m_currentID = -1;
     bool m_currentKnown = false;

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "ScriptedPrompter.h"
 
+#include "app/CErrHandler.h"
 #include "app/CQuarryError.h"
 #include "app/CRegistry.h"
 #include "store/CDataProvider.h"
@@ -130,13 +131,17 @@ TEST_F(DataProviderTest, CancelInTheRelocationLoopEndsTheProgram)
     EXPECT_EQ(GetICDBFolder(), Folder());  // nothing stored
 }
 
-TEST_F(DataProviderTest, OtherOpenFailuresAreRaisedWithTheFileNamed)
+// A library file that is there but cannot be used is named with its full path and what is wrong with it; the error
+// is logged, and the user may pick another folder or leave.
+TEST_F(DataProviderTest, UnusableLibraryIsNamedLoggedAndAnotherFolderMayBeChosen)
 {
     struct Case
     {
         const char* name;
         std::function<void(const QString& ic, const QString& uc)> spoil;
+        bool builtIn;
         long expected;
+        const char* reason;
     } cases[] = {
         {"wrong password",
          [](const QString&, const QString&) {
@@ -144,34 +149,119 @@ TEST_F(DataProviderTest, OtherOpenFailuresAreRaisedWithTheFileNamed)
                  .SetKeyValue(QuarryRootKey() + QStringLiteral("\\Database"), QStringLiteral("ICPassword"),
                               QStringLiteral("not it"), CRegistry::KindText);
          },
-         QuarryErr::WrongPassword},
+         true, QuarryErr::WrongPassword, "password"},
         {"user file is not a library",
          [](const QString&, const QString& uc) {
              QFile f(uc);
              f.open(QIODevice::WriteOnly);
              f.write("hello");
          },
-         QuarryErr::NotALibrary},
+         false, QuarryErr::NotALibrary, "not a code library"},
         {"plain database without library tables",
          [](const QString&, const QString& uc) {
              QFile::remove(uc);
              DbEngine::Instance().CreateDatabase(uc)->Execute(QStringLiteral("CREATE TABLE other (x)"));
          },
-         QuarryErr::NotALibrary},
+         false, QuarryErr::NotALibrary, "not a code library"},
+        {"damaged user file",
+         [](const QString&, const QString& uc) {
+             QFile f(uc);
+             f.open(QIODevice::ReadWrite);
+             QByteArray bytes = f.readAll();
+             bytes.replace(100, 300, QByteArray(300, '\xA5'));
+             f.seek(0);
+             f.write(bytes);
+         },
+         false, QuarryErr::Damaged, "damaged"},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
+        prompter.messages.clear();
+        const QString log = Folder() + QStringLiteral("error.log");
+        CErrHandler::Instance().Reset();
+        CErrHandler::Instance().SetDestination(log);
         c.spoil(ICPath(), UCPath());
+        prompter.answers << Msg::Cancel;
         try {
             CDataProvider dp;
             ADD_FAILURE() << c.name << ": opened";
         } catch (const CQuarryError& e) {
-            EXPECT_EQ(e.Number(), c.expected) << c.name;
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("qrry"))) << c.name << ": " << e.Description().toStdString();
+            EXPECT_EQ(e.Number(), QuarryErr::EndProgram) << c.name;
         }
-        EXPECT_TRUE(prompter.messages.isEmpty()) << c.name;
+        ASSERT_EQ(prompter.messages.size(), 1) << c.name;
+        const QString text = prompter.messages.first().text;
+        const QString file = c.builtIn ? ICPath() : UCPath();
+        EXPECT_TRUE(text.contains(file)) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(GetICDBPassword())) << c.name;
+        EXPECT_EQ(CErrHandler::Instance().ErrNumber(), c.expected) << c.name;
+        QFile written(log);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name << ": no error log";
+        EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QString::number(c.expected))) << c.name;
     }
+
+    // Choosing a folder with a good library goes on from there.
+    QTemporaryDir good;
+    TearDown();
+    SetUp();
+    QFile::copy(UCPath(), good.path() + QLatin1Char('/') + UCDBFileName);
+    {
+        QFile spoilt(UCPath());
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoilt.write("not a library");
+    }
+    prompter.messages.clear();
+    prompter.folders << good.path();
+    CDataProvider dp;
+    EXPECT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(dp.UserDatabaseName(), good.path() + QLatin1Char('/') + UCDBFileName);
+    EXPECT_EQ(GetUCDBFolder(), good.path() + QLatin1Char('/'));
+    EXPECT_EQ(GetICDBFolder(), Folder());
+}
+
+// A user library that cannot be written opens read-only, and says why.
+TEST_F(DataProviderTest, UserLibraryThatCannotBeWrittenOpensReadOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool fileReadOnly;
+        bool folderReadOnly;
+        const char* reason;
+    } cases[] = {
+        {"read-only file", true, false, "the file is read-only"},
+        {"read-only folder", false, true, "its folder cannot be written to"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        const auto keep = QFile::permissions(Folder());
+        if (c.fileReadOnly)
+            QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (c.folderReadOnly)
+            QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        {
+            CDataProvider dp;
+            EXPECT_TRUE(prompter.messages.isEmpty()) << c.name;
+            EXPECT_TRUE(dp.UserReadOnly()) << c.name;
+            EXPECT_EQ(dp.UserReadOnlyReason(), QLatin1String(c.reason));
+            EXPECT_TRUE(dp.UserDatabase()->IsReadOnly()) << c.name;
+            try {
+                dp.UserDatabase()->Execute(QStringLiteral("DELETE FROM tblItemDetails"));
+                ADD_FAILURE() << c.name << ": a write went through";
+            } catch (const CQuarryError& e) {
+                EXPECT_EQ(e.Number(), QuarryErr::ReadOnly) << c.name;
+            }
+        }
+        QFile::setPermissions(Folder(), keep);
+        QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    TearDown();
+    SetUp();
+    CDataProvider dp;
+    EXPECT_FALSE(dp.UserReadOnly());
+    EXPECT_TRUE(dp.UserReadOnlyReason().isEmpty());
 }
 
 TEST_F(DataProviderTest, ValidateLocationsLookForTheirOwnFile)

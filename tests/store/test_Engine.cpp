@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <ctime>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace
@@ -427,4 +428,41 @@ TEST_F(EngineTest, DatesRoundTripThroughDaylightSavingChanges)
     for (; !sorted->Eof(); sorted->MoveNext())
         order << sorted->Field(0).toInt();
     EXPECT_EQ(order, QList<int>({ids.at(1), ids.at(0), ids.at(2), ids.at(3)}));
+}
+
+// A file this user may not read is reported as such, with its full path: never as missing. Run as another user when
+// the tests run as root, who may read anything.
+TEST_F(EngineTest, UnreadableLibraryIsReportedAsPermissionDenied)
+{
+    struct Case
+    {
+        const char* name;
+        bool lockFolder;
+    } cases[] = {{"unreadable file", false}, {"folder that may not be entered", true}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (c.lockFolder)
+            QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        else
+            QFile::setPermissions(UCPath(), QFileDevice::Permissions());
+        QProcess peer;
+        if (::geteuid() == 0) {
+            peer.setChildProcessModifier([]() {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(9);
+            });
+        }
+        peer.start(QStringLiteral(QUARRY_PEER), {QStringLiteral("open"), UCPath()});
+        ASSERT_TRUE(peer.waitForFinished(30000));
+        const QString out = QString::fromUtf8(peer.readAllStandardOutput());
+        QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(peer.exitCode(), 3) << c.name;
+        EXPECT_TRUE(out.startsWith(QString::number(QuarryErr::NoPermission))) << c.name << ": " << out.toStdString();
+        EXPECT_TRUE(out.contains(UCPath())) << c.name << ": " << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("permission denied"))) << c.name;
+    }
 }

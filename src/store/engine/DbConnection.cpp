@@ -3,6 +3,8 @@
 #include "app/CQuarryError.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <cerrno>
 #include <sqlite3.h>
 #include <QFile>
 #include <fcntl.h>
@@ -143,8 +145,24 @@ long NumberFor(int rc)
 
 void Fail(sqlite3* db, int rc, const QString& source)
 {
-    const long number = NumberFor(rc);
+    long number = NumberFor(rc);
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (db && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR)) {
+        // The file is open, so this is a write that could not get at the file or create its journal beside it.
+        const int err = sqlite3_system_errno(db);
+        const char* main = sqlite3_db_filename(db, "main");
+        const QString file = QDir::toNativeSeparators(QString::fromUtf8(main ? main : ""));
+        if (err == EACCES || err == EPERM || err == EROFS || (rc & 0xff) == SQLITE_READONLY) {
+            number = (rc & 0xff) == SQLITE_READONLY || err == EROFS ? QuarryErr::ReadOnly : QuarryErr::NoPermission;
+            text = QStringLiteral("Cannot write to '%1': %2.")
+                       .arg(file, err == EROFS || (rc & 0xff) == SQLITE_READONLY
+                                      ? QStringLiteral("the library is read-only")
+                                      : QStringLiteral("permission denied in its folder"));
+        } else if (err == ENOSPC) {
+            number = 3035;
+            text = QStringLiteral("Cannot write to '%1': the disk is full.").arg(file);
+        }
+    }
     if (number == QuarryErr::RowLocked)
         text = QStringLiteral("Could not update; currently locked by another user.");
     throw CQuarryError(number, source, text);

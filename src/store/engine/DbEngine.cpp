@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -113,11 +114,30 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
 {
     QUARRY_PROC("DbEngine.OpenDatabase");
     const QFileInfo info(path);
-    const QString file = QDir::toNativeSeparators(path);
-    if (path.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists())
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    const QByteArray name = QFile::encodeName(path);
+    const auto denied = [&]() {
+        return CQuarryError(QuarryErr::NoPermission, kSource,
+                            QStringLiteral("Could not open '%1': permission denied (you may not read the file or "
+                                           "one of the folders above it).")
+                                .arg(file));
+    };
+    if (path.trimmed().isEmpty())
         throw CQuarryError(QuarryErr::PathNotValid, kSource, QStringLiteral("'%1' is not a valid path.").arg(file));
-    if (!info.exists())
+    struct stat st{};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            throw denied();
+        if (!info.absoluteDir().exists())
+            throw CQuarryError(QuarryErr::PathNotValid, kSource,
+                               QStringLiteral("'%1' is not a valid path: the folder does not exist.").arg(file));
         throw CQuarryError(QuarryErr::FileNotFound, kSource, QStringLiteral("Could not find file '%1'.").arg(file));
+    }
+    if (S_ISDIR(st.st_mode))
+        throw CQuarryError(QuarryErr::PathNotValid, kSource,
+                           QStringLiteral("'%1' is not a valid path: it is a folder.").arg(file));
+    if (::access(name.constData(), R_OK) != 0 && (errno == EACCES || errno == EPERM))
+        throw denied();
 
     std::unique_ptr<Database> database(new Database());
     DbConnection& c = *database->m_conn;
@@ -131,8 +151,11 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
     case FileLock::Result::Taken:
         break;
     case FileLock::Result::InUse:
-        throw CQuarryError(3045, kSource, QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+        throw CQuarryError(QuarryErr::InUse, kSource,
+                           QStringLiteral("Could not use '%1'; file already in use.").arg(file));
     case FileLock::Result::CantOpen:
+        if (errno == EACCES || errno == EPERM)
+            throw denied();
         throw CQuarryError(QuarryErr::FileNotFound, kSource, QStringLiteral("Could not open file '%1'.").arg(file));
     }
 
