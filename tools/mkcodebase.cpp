@@ -1,7 +1,9 @@
 // Builds the built-in library file from the readable sources under data/ (one folder per category holding
-// ordinary .bas/.cls files and a category.json with descriptions, examples, notes and dependencies), and an empty
-// user library when there is none yet.
+// ordinary .bas/.cls files and a category.json with descriptions, examples, notes and the references and components
+// that code cannot show), and an empty user library when there is none yet. Dependencies between items are read
+// from the code itself.
 #include "app/CQuarryError.h"
+#include "exchange/modVBIdentifiers.h"
 #include "exchange/modVBSource.h"
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
@@ -58,9 +60,24 @@ struct Row
     bool declaration = false;
     int procType = 0;
     QString title, description, code, example, notes;
-    QStringList depends;     // "Module.Procedure"
+    QStringList depends;     // "Module.Procedure" from the manifest
     QStringList references;  // other dependencies
     qint32 wantedId = 0;
+    int module = -1;         // index into the builder's modules, for code items
+    VBNameScan names;        // what the code declares and uses
+    QList<int> needs;        // rows this code uses directly
+    QList<int> dependencies; // rows written as its dependencies: everything it needs, directly or not
+};
+
+// The names one class or module makes known, each mapped to the row that declares it.
+struct ModuleNames
+{
+    QString title;
+    bool isClass = false;
+    int declarationsRow = -1;
+    QMap<QString, bool> declared;  // declarations section: name -> Public
+    QMap<QString, int> procedures; // procedure name -> row
+    QSet<QString> publicProcedures;
 };
 
 class Builder
@@ -151,15 +168,11 @@ public:
                                  QVariant(), DbTrue, QStringLiteral("Visual Basic 5.0, 6.0")});
         }
         for (const Row& r : m_rows) {
-            if (r.type != ItemType::Procedure)
-                continue;
-            for (const QString& dep : r.depends) {
-                const qint32 target = m_procedureIds.value(dep.toLower(), 0);
-                if (!target)
-                    Die(QStringLiteral("%1 depends on %2, which is not in the library").arg(r.title, dep));
+            for (const int target : r.dependencies) {
                 db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) "
                                            "VALUES (?, ?, ?)"),
-                            {r.id, target, DbTrue});
+                            {r.id, m_rows.at(target).id, DbTrue});
+                ++m_dependencyRows;
             }
             for (const QString& ref : r.references)
                 db->Execute(QStringLiteral("INSERT INTO tblOtherDependencies (ItemID, Dependency) VALUES (?, ?)"),
@@ -182,10 +195,50 @@ public:
         return n;
     }
 
-    void ResolveProcedureIds()
+    int DependencyRows() const { return m_dependencyRows; }
+
+    // Dependencies come from the code: every name a procedure uses that a declarations section declares, or that
+    // is another procedure of the library, makes that section or procedure a dependency. Export copies the listed
+    // items without looking at their own dependencies, so each item lists everything it needs, directly or not.
+    void DeriveDependencies()
     {
-        for (auto it = m_procedureRows.constBegin(); it != m_procedureRows.constEnd(); ++it)
-            m_procedureIds.insert(it.key(), m_rows.at(it.value()).id);
+        for (int i = 0; i < m_rows.size(); ++i) {
+            Row& r = m_rows[i];
+            if (r.module < 0)
+                continue;
+            auto need = [&](int target) {
+                if (target >= 0 && target != i && !r.needs.contains(target))
+                    r.needs.append(target);
+            };
+            for (const QString& name : r.names.Uses)
+                need(Resolve(name, r.module, r.title));
+            for (const auto& [left, right] : r.names.Qualified) {
+                const auto m = m_moduleByName.constFind(left);
+                if (m != m_moduleByName.constEnd())
+                    need(ResolveIn(*m, right, *m == r.module));
+            }
+            for (const QString& dep : r.depends) {
+                const int target = m_procedureRows.value(dep.toLower(), -1);
+                if (target < 0)
+                    Die(QStringLiteral("%1 depends on %2, which is not in the library").arg(r.title, dep));
+                need(target);
+            }
+        }
+        for (int i = 0; i < m_rows.size(); ++i) {
+            Row& r = m_rows[i];
+            // A declarations section has no dependencies of its own, and what a class or module needs is listed at
+            // its procedures.
+            if (r.module < 0 || r.declaration)
+                continue;
+            QList<int> order;
+            QSet<int> seen{i};
+            Collect(i, seen, order);
+            // Only items of modules can be listed; a class's own declarations and members go with the class.
+            for (const bool declarations : {true, false})
+                for (const int target : order)
+                    if (m_rows.at(target).type == ItemType::Procedure && m_rows.at(target).declaration == declarations)
+                        r.dependencies.append(target);
+        }
     }
 
 private:
@@ -208,6 +261,12 @@ private:
             mod.procType = 1;
             m_rows.append(mod);
             const int modRow = int(m_rows.size()) - 1;
+            const int moduleIndex = int(m_modules.size());
+            m_modules.append(ModuleNames{mod.title, isClass, -1, {}, {}, {}});
+            ModuleNames& names = m_modules.last();
+            if (m_moduleByName.contains(mod.title.toLower()))
+                Die(QStringLiteral("%1/%2: a module or class named %3 is there already").arg(folder, file, mod.title));
+            m_moduleByName.insert(mod.title.toLower(), moduleIndex);
 
             if (!src.Declarations.trimmed().isEmpty()) {
                 Row decl;
@@ -219,7 +278,12 @@ private:
                 decl.description = QStringLiteral("Declarations of %1").arg(mod.title);
                 decl.code = src.Declarations;
                 decl.procType = 0;
+                decl.module = moduleIndex;
+                decl.names = ScanVBDeclarations(decl.code);
                 m_rows.append(decl);
+                names.declarationsRow = int(m_rows.size()) - 1;
+                for (const VBDeclaredName& d : decl.names.Declared)
+                    names.declared.insert(d.Name, d.IsPublic);
             }
             const QJsonObject procs = m.value(QStringLiteral("procedures")).toObject();
             for (const VBProcedure& p : src.Procedures) {
@@ -242,9 +306,16 @@ private:
                     r.depends << d.toString();
                 for (const QJsonValue& d : meta.value(QStringLiteral("references")).toArray())
                     r.references << d.toString();
+                r.module = moduleIndex;
+                r.names = ScanVBProcedure(r.code);
+                const bool isPublic = r.names.Declared.isEmpty() || r.names.Declared.first().IsPublic;
                 m_rows.append(r);
+                const int row = int(m_rows.size()) - 1;
+                names.procedures.insert(p.Name.toLower(), row);
+                if (isPublic)
+                    names.publicProcedures.insert(p.Name.toLower());
                 if (!isClass)
-                    m_procedureRows.insert((mod.title + QLatin1Char('.') + p.Name).toLower(), int(m_rows.size()) - 1);
+                    m_procedureRows.insert((mod.title + QLatin1Char('.') + p.Name).toLower(), row);
             }
             for (auto it = procs.constBegin(); it != procs.constEnd(); ++it) {
                 bool found = false;
@@ -256,11 +327,59 @@ private:
         }
     }
 
+    // Every row that `row` needs, directly or through others, those needed first.
+    void Collect(int row, QSet<int>& seen, QList<int>& order) const
+    {
+        for (const int next : m_rows.at(row).needs) {
+            if (seen.contains(next))
+                continue;
+            seen.insert(next);
+            Collect(next, seen, order);
+            order.append(next);
+        }
+    }
+
+    // The row declaring `name` inside one class or module, or -1; `inside` says whether private names count.
+    int ResolveIn(int module, const QString& name, bool inside) const
+    {
+        const ModuleNames& m = m_modules.at(module);
+        if (const auto p = m.procedures.constFind(name); p != m.procedures.constEnd())
+            return (inside || m.publicProcedures.contains(name)) ? *p : -1;
+        if (const auto d = m.declared.constFind(name); d != m.declared.constEnd())
+            return (inside || *d) ? m.declarationsRow : -1;
+        return -1;
+    }
+
+    // The row a name used in `module` stands for: the module's own names hide those of other modules, and the
+    // public names of modules are seen everywhere. -1 for a name from outside the library.
+    int Resolve(const QString& name, int module, const QString& user) const
+    {
+        const int own = ResolveIn(module, name, true);
+        if (own >= 0)
+            return own;
+        int found = -1;
+        for (int m = 0; m < m_modules.size(); ++m) {
+            if (m == module || m_modules.at(m).isClass)
+                continue;
+            const int row = ResolveIn(m, name, false);
+            if (row < 0)
+                continue;
+            if (found >= 0)
+                Die(QStringLiteral("%1.%2 uses %3, which both %4 and %5 make public")
+                        .arg(m_modules.at(module).title, user, name, m_modules.at(m_rows.at(found).module).title,
+                             m_modules.at(m).title));
+            found = row;
+        }
+        return found;
+    }
+
     QString m_source;
     QStringList m_folders;
     QList<Row> m_rows;
+    QList<ModuleNames> m_modules;
+    QMap<QString, int> m_moduleByName;
     QMap<QString, int> m_procedureRows;
-    QMap<QString, qint32> m_procedureIds;
+    int m_dependencyRows = 0;
 };
 
 QStringList ReadReservedWords(const QString& path)
@@ -302,18 +421,18 @@ int main(int argc, char** argv)
         if (!userOnly) {
             Builder builder(source);
             builder.Load();
+            builder.DeriveDependencies();
             builder.AssignIds();
-            builder.ResolveProcedureIds();
             const QString tmp = out + QStringLiteral("/") + ICDBFileName + QStringLiteral(".new");
             builder.Write(tmp, password, ReadReservedWords(source + QStringLiteral("/reserved_words.txt")));
             QFile::remove(out + QStringLiteral("/") + ICDBFileName);
             if (!QFile::rename(tmp, out + QStringLiteral("/") + ICDBFileName))
                 Die(QStringLiteral("cannot put %1 in place").arg(ICDBFileName));
             std::printf("mkcodebase: %s: %d categories, %d modules, %d classes, %d procedures, %d members, "
-                        "%d properties\n",
+                        "%d properties, %d dependencies\n",
                         qPrintable(ICDBFileName), builder.Count(ItemType::Category), builder.Count(ItemType::Module),
                         builder.Count(ItemType::Class), builder.Count(ItemType::Procedure),
-                        builder.Count(ItemType::Member), builder.Count(ItemType::Property));
+                        builder.Count(ItemType::Member), builder.Count(ItemType::Property), builder.DependencyRows());
         }
         // The user's own library is never overwritten.
         const QString user = out + QStringLiteral("/") + UCDBFileName;

@@ -2,6 +2,8 @@
 #include "ScriptedPrompter.h"
 
 #include "app/CQuarryError.h"
+#include "exchange/modVBIdentifiers.h"
+#include "exchange/modVBSource.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
@@ -10,6 +12,8 @@
 #include "store/modItemKeys.h"
 
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <sqlite3.h>
 
 // The library files the build generated, next to the program.
@@ -109,4 +113,165 @@ TEST_F(BuiltInLibrary, ProgramOpensTheGeneratedFilesWithoutAsking)
     dp.SetCurrentItemDetail(23, true);
     ASSERT_NE(dp.CurrentItemDetails(), nullptr);
     EXPECT_FALSE(dp.TreeItems()->Eof());
+}
+
+namespace
+{
+// What export with dependencies hands over for a built-in procedure: the declarations sections among its listed
+// dependencies, then the other listed items, each after an empty line, then the procedure itself.
+QString AssembleWithDependencies(CDataProvider& dp, Database& db, qint32 itemID, qint32 parentID, const QString& code)
+{
+    QStringList declarations;
+    QStringList procedures;
+    auto deps = dp.Dependencies(itemID, true, ItemType::Procedure, parentID, true);
+    for (; deps && !deps->Eof(); deps->MoveNext()) {
+        auto item = db.OpenRecordset(QStringLiteral("SELECT Declaration, Code FROM tblItemDetails WHERE ItemID = ?"),
+                                     RecordsetType::Snapshot, {deps->Field(QStringLiteral("DependencyID"))});
+        if (item->Eof())
+            continue;
+        (item->Field(QStringLiteral("Declaration")).toBool() ? declarations : procedures)
+            << ZLSIfNull(item->Field(QStringLiteral("Code")));
+    }
+    const QString before = (declarations + procedures).join(QStringLiteral("\r\n\r\n"));
+    return before.isEmpty() ? code : before + QStringLiteral("\r\n") + code;
+}
+
+// The names an assembled text declares (once per declaration) and the names its pieces use.
+struct AssembledNames
+{
+    QStringList declared;
+    QSet<QString> used;
+};
+
+AssembledNames NamesOf(const QString& text, const QSet<QString>& moduleNames)
+{
+    AssembledNames names;
+    // The pasted text reads like a module of its own: declarations first, then procedures.
+    const VBSourceFile file = SplitVBSource(text);
+    const VBNameScan decl = ScanVBDeclarations(file.Declarations);
+    for (const VBDeclaredName& d : decl.Declared)
+        names.declared << d.Name;
+    names.used.unite(QSet<QString>(decl.Uses.cbegin(), decl.Uses.cend()));
+    for (const VBProcedure& p : file.Procedures) {
+        const VBNameScan scan = ScanVBProcedure(p.Code);
+        for (const VBDeclaredName& d : scan.Declared)
+            names.declared << d.Name;
+        names.used.unite(QSet<QString>(scan.Uses.cbegin(), scan.Uses.cend()));
+        for (const auto& q : scan.Qualified)
+            if (moduleNames.contains(q.first))
+                names.used.insert(q.second);
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(BuiltInLibrary, EveryProcedureExportedWithItsDependenciesDeclaresTheLibraryNamesItUses)
+{
+    // Every name that some module of the library declares or defines.
+    QSet<QString> libraryNames;
+    QSet<QString> moduleNames;
+    for (auto m = db->OpenRecordset(QStringLiteral("SELECT Title FROM tblItemDetails WHERE Type = 3"),
+                                    RecordsetType::Snapshot);
+         !m->Eof(); m->MoveNext())
+        moduleNames.insert(m->Field(0).toString().toLower());
+    auto modules = db->OpenRecordset(
+        QStringLiteral("SELECT c.Code, c.Declaration FROM tblItemDetails c JOIN tblItemDetails m ON c.ParentID = "
+                       "m.ItemID WHERE m.Type = 3 AND c.Type = 4"),
+        RecordsetType::Snapshot);
+    for (; !modules->Eof(); modules->MoveNext()) {
+        const QString code = ZLSIfNull(modules->Field(QStringLiteral("Code")));
+        const VBNameScan scan =
+            modules->Field(QStringLiteral("Declaration")).toBool() ? ScanVBDeclarations(code) : ScanVBProcedure(code);
+        for (const VBDeclaredName& d : scan.Declared)
+            libraryNames.insert(d.Name);
+    }
+    ASSERT_GT(libraryNames.size(), 100);
+
+    SettingsSandbox settings;
+    SetICDBPath(folder);
+    SetUCDBPath(folder);
+    ScriptedPrompter prompter;
+    CDataProvider dp;
+    auto procs = db->OpenRecordset(
+        QStringLiteral("SELECT p.ItemID, p.ParentID, p.Title, p.Code, m.Title AS ModuleTitle FROM tblItemDetails p "
+                       "JOIN tblItemDetails m ON p.ParentID = m.ItemID WHERE p.Type = 4 AND p.Declaration = 0 "
+                       "ORDER BY p.ItemID"),
+        RecordsetType::Snapshot);
+    QStringList faults;
+    int checked = 0;
+    for (; !procs->Eof(); procs->MoveNext(), ++checked) {
+        const QString who = procs->Field(QStringLiteral("ModuleTitle")).toString() + QLatin1Char('.') +
+                            procs->Field(QStringLiteral("Title")).toString();
+        const QString text = AssembleWithDependencies(dp, *db, procs->Field(QStringLiteral("ItemID")).toInt(),
+                                                      procs->Field(QStringLiteral("ParentID")).toInt(),
+                                                      ZLSIfNull(procs->Field(QStringLiteral("Code"))));
+        const AssembledNames names = NamesOf(text, moduleNames);
+        const QSet<QString> declared(names.declared.cbegin(), names.declared.cend());
+        QStringList missing;
+        for (const QString& u : names.used)
+            if (libraryNames.contains(u) && !declared.contains(u))
+                missing << u;
+        // Two pieces declaring one name would not compile either.
+        QStringList twice;
+        for (const QString& d : declared)
+            if (names.declared.count(d) > 1)
+                twice << d;
+        missing.sort();
+        twice.sort();
+        if (!missing.isEmpty())
+            faults << who + QStringLiteral(" lacks ") + missing.join(QStringLiteral(", "));
+        if (!twice.isEmpty())
+            faults << who + QStringLiteral(" declares twice ") + twice.join(QStringLiteral(", "));
+    }
+    EXPECT_GE(checked, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BuiltInLibrary, DependenciesAreWhatTheCodeNeedsAndNothingElse)
+{
+    // Item -> everything it needs, through other items too; never itself.
+    const QMap<QString, QStringList> expected = {
+        {QStringLiteral("modStrings.TrimNulls"), {}},
+        {QStringLiteral("modStrings.WordCount"),
+         {QStringLiteral("modStrings.CollapseSpaces"), QStringLiteral("modStrings.CountOccurrences")}},
+        {QStringLiteral("modIni.ReadIniLong"),
+         {QStringLiteral("modIni.(Declarations)"), QStringLiteral("modIni.ReadIni")}},
+        // calls itself for the sub keys
+        {QStringLiteral("modRegistry.RegRemoveKey"),
+         {QStringLiteral("modRegistry.(Declarations)"), QStringLiteral("modRegistry.RegEnumSubKeys")}},
+        // the callback is named by AddressOf; the variables it shares live in the declarations
+        {QStringLiteral("modWindows.FindWindowPartial"),
+         {QStringLiteral("modWindows.(Declarations)"), QStringLiteral("modWindows.EnumWindowsProc"),
+          QStringLiteral("modWindows.GetWindowCaption")}},
+        {QStringLiteral("modSystemInfo.SystemUptime"),
+         {QStringLiteral("modSystemInfo.(Declarations)"), QStringLiteral("modConvert.(Declarations)"),
+          QStringLiteral("modConvert.LongToUnsigned"), QStringLiteral("modDates.FormatElapsed")}},
+        {QStringLiteral("modErrors.ShowError"),
+         {QStringLiteral("modErrors.(Declarations)"), QStringLiteral("modErrors.FormatError"),
+          QStringLiteral("modErrors.LogError"), QStringLiteral("modErrors.AppendToLog"),
+          QStringLiteral("modErrors.LogFileName"), QStringLiteral("modFiles.WriteTextFile"),
+          QStringLiteral("modPaths.AddBackslash")}},
+        // a member lists what it needs from modules; its own class goes with it anyway
+        {QStringLiteral("CIniFile.GetLong"),
+         {QStringLiteral("modIni.(Declarations)"), QStringLiteral("modIni.ReadIni"),
+          QStringLiteral("modIni.ReadIniLong")}},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        auto rs = db->OpenRecordset(
+            QStringLiteral(
+                "SELECT m.Title || '.' || d.Title FROM tblDependencies x "
+                "JOIN tblItemDetails i ON x.ItemID = i.ItemID JOIN tblItemDetails p ON i.ParentID = p.ItemID "
+                "JOIN tblItemDetails d ON x.DependencyID = d.ItemID "
+                "JOIN tblItemDetails m ON d.ParentID = m.ItemID "
+                "WHERE p.Title || '.' || i.Title = ? AND i.Declaration = 0"),
+            RecordsetType::Snapshot, {it.key()});
+        QStringList got;
+        for (; !rs->Eof(); rs->MoveNext())
+            got << rs->Field(0).toString();
+        QStringList want = it.value();
+        got.sort();
+        want.sort();
+        EXPECT_EQ(got.join(QStringLiteral(", ")).toStdString(), want.join(QStringLiteral(", ")).toStdString())
+            << it.key().toStdString();
+    }
 }
