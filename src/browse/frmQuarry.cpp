@@ -24,6 +24,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -43,6 +44,10 @@ frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(par
     m_statusDescription = new QLabel(this);
     statusBar()->addWidget(m_statusText, 1);
     statusBar()->addWidget(m_statusDescription, 2);
+    m_statusReadOnly = new QLabel(this);
+    m_statusReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+    statusBar()->addPermanentWidget(m_statusReadOnly);
+    m_statusReadOnly->hide();
     ucsb = new ucQuarry(provider, this);
     ucsb->setObjectName(QStringLiteral("ucsb"));
     setCentralWidget(ucsb);
@@ -62,7 +67,7 @@ frmQuarry::~frmQuarry()
 void frmQuarry::LoadResources()
 {
     QUARRY_PROC("frmQuarry.LoadResources");
-    setWindowTitle(CResourceFile::Instance().strLongAppName());
+    ShowReadOnlyState();
 }
 
 QAction* frmQuarry::AddMenuItem(QMenu* menu, int index, const QString& caption, void (frmQuarry::*handler)())
@@ -101,18 +106,18 @@ void frmQuarry::BuildMenus()
     QUARRY_PROC("frmQuarry.BuildMenus");
     const CResourceFile& res = CResourceFile::Instance();
     QMenuBar* bar = menuBar();
-    // Commands whose features are not part of this program yet stay in their places with no action behind them,
-    // and follow the enabling rules like the rest.
+    // Commands whose features are not part of this program yet stay in their places and follow the enabling rules
+    // like the rest; those that would write refuse when the user library is read-only.
     QMenu* file = bar->addMenu(res.mnuFile());
     AddMenuItem(file, 2, res.mnuExport(), nullptr);
-    AddMenuItem(file, 3, QStringLiteral("I&mport"), nullptr);
+    AddMenuItem(file, 3, QStringLiteral("I&mport"), &frmQuarry::UserWriteCommand);
     file->addSeparator();
-    AddMenuItem(file, 5, res.mnuSaveAs(), nullptr);
+    AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
     file->addSeparator();
-    AddMenuItem(file, 7, res.mnuAddCategory(), nullptr);
-    AddMenuItem(file, 8, res.mnuAddClassModule(), nullptr);
-    AddMenuItem(file, 9, res.mnuAddProcedureMember(), nullptr);
-    AddMenuItem(file, 10, res.mnuDelete(), nullptr)->setShortcut(QKeySequence::Delete);
+    AddMenuItem(file, 7, res.mnuAddCategory(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 8, res.mnuAddClassModule(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 9, res.mnuAddProcedureMember(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 10, res.mnuDelete(), &frmQuarry::UserWriteCommand)->setShortcut(QKeySequence::Delete);
     file->addSeparator();
     AddMenuItem(file, 12, res.mnuPrint(), &frmQuarry::PrintItem)->setShortcut(QKeySequence::Print);
     file->addSeparator();
@@ -122,13 +127,13 @@ void frmQuarry::BuildMenus()
     AddMenuItem(edit, 16, res.mnuCopy(), nullptr)->setShortcut(QKeySequence::Copy);
     AddMenuItem(edit, 17, res.mnuSelectAll(), &frmQuarry::SelectAllText)->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
-    AddMenuItem(edit, 19, res.mnuEditCategory(), nullptr);
-    AddMenuItem(edit, 20, res.mnuEditClassModule(), nullptr);
-    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), nullptr);
+    AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 20, res.mnuEditClassModule(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), &frmQuarry::UserWriteCommand);
     edit->addSeparator();
-    AddMenuItem(edit, 23, res.mnuAddBookMark(), nullptr);
-    AddMenuItem(edit, 24, res.mnuEditBookmark(), nullptr);
-    AddMenuItem(edit, 25, res.mnuDeleteBookmark(), nullptr);
+    AddMenuItem(edit, 23, res.mnuAddBookMark(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 24, res.mnuEditBookmark(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 25, res.mnuDeleteBookmark(), &frmQuarry::UserWriteCommand);
 
     QMenu* view = bar->addMenu(res.mnuView());
     m_viewGroup = new QActionGroup(this);
@@ -224,17 +229,17 @@ void frmQuarry::BuildToolbar()
     AddButton(14, QStringLiteral("Search"), res.tlbSearch(), nullptr);
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
     AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
-    AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), nullptr);
-    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), nullptr);
-    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), nullptr);
-    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), nullptr);
-    AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), nullptr);
-    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), nullptr);
-    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), nullptr);
-    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), nullptr);
-    AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), nullptr);
-    AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), nullptr);
-    AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), nullptr);
+    AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
+    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::UserWriteCommand);
+    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::UserWriteCommand);
+    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), &frmQuarry::UserWriteCommand);
+    AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), &frmQuarry::UserWriteCommand);
+    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::UserWriteCommand);
+    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::UserWriteCommand);
+    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::UserWriteCommand);
+    AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), &frmQuarry::UserWriteCommand);
+    AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), &frmQuarry::UserWriteCommand);
+    AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), &frmQuarry::UserWriteCommand);
     AddButton(34, QStringLiteral("Print"), res.tlbPrint(), &frmQuarry::PrintItem);
     // The status bar shows what a highlighted menu entry does.
     for (QAction* a : std::as_const(m_menu))
@@ -371,7 +376,34 @@ void frmQuarry::SetMenuToolbarOptions()
 
 QLabel* frmQuarry::StatusPanel(int panel) const
 {
-    return panel == 1 ? m_statusText : m_statusDescription;
+    switch (panel) {
+    case 1:
+        return m_statusText;
+    case 3:
+        return m_statusReadOnly;
+    default:
+        return m_statusDescription;
+    }
+}
+
+void frmQuarry::UserWriteCommand()
+{
+    QUARRY_PROC("frmQuarry.UserWriteCommand");
+    ucsb->VerifyUserWritable();
+}
+
+// Said once, where it stays in sight: in the title and the status bar.
+void frmQuarry::ShowReadOnlyState()
+{
+    QUARRY_PROC("frmQuarry.ShowReadOnlyState");
+    const bool readOnly = m_provider->UserReadOnly();
+    setWindowTitle(CResourceFile::Instance().strLongAppName() +
+                   (readOnly ? QStringLiteral(" - User Code is read-only") : QString()));
+    m_statusReadOnly->setVisible(readOnly);
+    if (readOnly) {
+        m_statusReadOnly->setText(QStringLiteral("User Code is read-only: ") + m_provider->UserReadOnlyReason());
+        m_statusReadOnly->setToolTip(QDir::toNativeSeparators(m_provider->UserDatabaseName()));
+    }
 }
 
 void frmQuarry::SelectAllText()

@@ -45,6 +45,7 @@ public:
     QAction* MenuItem(int index) const { return m_menu.value(index); }
     QAction* Button(int index) const { return m_buttons.value(index); }
     QList<int> ButtonIndexes() const { return m_buttonOrder; }
+    // 1 the menu hover text, 2 the item's description, 3 the read-only notice of the user library.
     QLabel* StatusPanel(int panel) const;
 
 protected:
@@ -68,6 +69,8 @@ private:
     void SelectAllText();
     void PrintItem();
     void mnuExit_Click();
+    void UserWriteCommand();
+    void ShowReadOnlyState();
 
     CDataProvider* m_provider;
     ucQuarry* ucsb = nullptr;
@@ -81,6 +84,7 @@ private:
     QActionGroup* m_viewGroup = nullptr;
     QLabel* m_statusText = nullptr;
     QLabel* m_statusDescription = nullptr;
+    QLabel* m_statusReadOnly = nullptr;
     int m_codeBase = -1;
     bool m_navigating = true;
     bool m_unloaded = false;

@@ -15,6 +15,7 @@
 #include "store/modItemKeys.h"
 #include "syntax/CRTFSyntax.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QHeaderView>
 #include <QSplitter>
@@ -90,12 +91,31 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
             [this](const QString& key) { CErrHandler::Guarded([this, &key]() { ucItems_NodeClick(key); }); });
     connect(ucTree, &ucItems::PrintItem, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { PrintItem(); }); });
+    // The tree's commands that would write into the user library.
+    for (auto signal : {&ucItems::SaveAsItem, &ucItems::AddClassModule, &ucItems::AddProcedureMember,
+                        &ucItems::EditItem, &ucItems::DeleteItem, &ucItems::AddBookMark}) {
+        connect(ucTree, signal, this, [this](const QString&) { CErrHandler::Guarded([this]() { VerifyUserWritable(); }); });
+    }
     connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
     connect(ucOperations, &QTabWidget::currentChanged, this, [this](int index) { Q_EMIT OperationClick(index); });
     LoadResources();
 }
 
 ucQuarry::~ucQuarry() = default;
+
+bool ucQuarry::VerifyUserWritable()
+{
+    QUARRY_PROC("ucQuarry.VerifyUserWritable");
+    if (!m_provider->UserReadOnly())
+        return true;
+    const QString crlf = QStringLiteral("\r\n");
+    Prompter::Current().MsgBox(QStringLiteral("The User Code cannot be changed: ") + m_provider->UserReadOnlyReason() +
+                                   QLatin1Char('.') + crlf + crlf +
+                                   QDir::toNativeSeparators(m_provider->UserDatabaseName()) + crlf + crlf +
+                                   QStringLiteral("You can still browse, copy, export and print its items."),
+                               Msg::OKOnly | Msg::Exclamation, CResourceFile::Instance().strLongAppName());
+    return false;
+}
 
 void ucQuarry::LoadResources()
 {

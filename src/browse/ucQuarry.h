@@ -33,6 +33,10 @@ public:
     // Prints the item on show (code, notes, example as the user chooses).
     void PrintItem();
 
+    // Commands that would change the user library ask this first: when the library is read-only it says so and
+    // refuses, so nothing fails half-way.
+    bool VerifyUserWritable();
+
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
     // The editing flows clear the remembered keys before they show a changed item again.

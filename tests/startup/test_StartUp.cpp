@@ -15,6 +15,8 @@
 #include "store/modItemKeys.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -142,18 +144,63 @@ TEST_F(StartUpTest, CancelInTheRelocationDialogueEndsWithoutAWindow)
     EXPECT_EQ(modMain::DataProvider(), nullptr);
 }
 
-TEST_F(StartUpTest, UnusableLibraryIsNamedInAMessageAndNothingStarts)
+// A user library that is there but cannot be used: its full path and what is wrong are said, and the user may pick
+// another folder or leave without a window.
+TEST_F(StartUpTest, UnusableUserLibraryIsNamedAndAnotherFolderMayBeChosen)
 {
     CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName"),
                             QStringLiteral("Ann"), CRegistry::KindText);
-    QFile f(UCPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a library");
-    f.close();
+    QTemporaryDir good;
+    ASSERT_TRUE(QFile::copy(UCPath(), good.path() + QStringLiteral("/qrryuc50.mdb")));
+    {
+        QFile f(UCPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a library");
+    }
+    prompter.answers << Msg::Cancel;
     EXPECT_FALSE(modMain::StartUp());
     ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_TRUE(prompter.messages.first().text.contains(QStringLiteral("qrryuc50.mdb")));
+    EXPECT_TRUE(prompter.messages.first().text.contains(UCPath())) << prompter.messages.first().text.toStdString();
+    EXPECT_TRUE(prompter.messages.first().text.contains(QStringLiteral("not a code library")));
     EXPECT_EQ(modMain::MainWindow(), nullptr);
+
+    prompter.messages.clear();
+    prompter.folders << good.path();
+    ASSERT_TRUE(modMain::StartUp());
+    EXPECT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(modMain::DataProvider()->UserDatabaseName(), good.path() + QStringLiteral("/qrryuc50.mdb"));
+}
+
+// A user library that cannot be written is shown read-only: said once in the title and the status bar, and every
+// command that would write refuses with a message instead of failing.
+TEST_F(StartUpTest, ReadOnlyUserLibraryIsShownAsSuchAndRefusesWrites)
+{
+    CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName"),
+                            QStringLiteral("Ann"), CRegistry::KindText);
+    QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ASSERT_TRUE(modMain::StartUp());
+    frmQuarry* main = modMain::MainWindow();
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("read-only"))) << main->windowTitle().toStdString();
+    EXPECT_TRUE(main->StatusPanel(3)->isVisibleTo(main));
+    EXPECT_TRUE(main->StatusPanel(3)->text().contains(QStringLiteral("the file is read-only")));
+
+    // Add, edit, delete, save as, import and bookmarks, from the menus and the toolbar.
+    for (int menu : {3, 5, 7, 8, 9, 10, 19, 20, 21, 23, 24, 25}) {
+        prompter.messages.clear();
+        main->MenuItem(menu)->setEnabled(true);
+        main->MenuItem(menu)->trigger();
+        ASSERT_EQ(prompter.messages.size(), 1) << "menu " << menu;
+        EXPECT_TRUE(prompter.messages.first().text.contains(UCPath())) << "menu " << menu;
+        EXPECT_TRUE(prompter.messages.first().text.startsWith(QStringLiteral("The User Code cannot be changed")));
+    }
+    for (int button : {18, 20, 21, 22, 24, 26, 27, 28, 30, 31, 32}) {
+        prompter.messages.clear();
+        main->Button(button)->setEnabled(true);
+        main->Button(button)->trigger();
+        EXPECT_EQ(prompter.messages.size(), 1) << "button " << button;
+    }
+    QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(StartUpTest, AnUnexpectedErrorWritesTheLogAndShowsTheErrorWindow)
