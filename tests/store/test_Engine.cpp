@@ -466,3 +466,32 @@ TEST_F(EngineTest, UnreadableLibraryIsReportedAsPermissionDenied)
         EXPECT_TRUE(out.contains(QLatin1String("permission denied"))) << c.name;
     }
 }
+
+// A save in a folder this user may not write to (the journal goes beside the file) says so; it is not "not found".
+TEST_F(EngineTest, SaveInAFolderThatCannotBeWrittenIsReportedAsSuch)
+{
+    if (::geteuid() != 0) {
+        QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else {
+        // As root, save as somebody else in a folder only root may write to.
+        QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther);
+    }
+    QProcess peer;
+    if (::geteuid() == 0) {
+        peer.setChildProcessModifier([]() {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(9);
+        });
+    }
+    peer.start(QStringLiteral(QUARRY_PEER), {QStringLiteral("add"), UCPath(), QStringLiteral("x")});
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    const QString err = QString::fromUtf8(peer.readAllStandardError());
+    QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(peer.exitCode(), 1);
+    EXPECT_TRUE(err.startsWith(QString::number(QuarryErr::NoPermission))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("permission denied"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(UCPath())) << err.toStdString();
+}

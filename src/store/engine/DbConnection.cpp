@@ -4,14 +4,16 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <cerrno>
-#include <sqlite3.h>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 void DbConnection::Close()
@@ -147,20 +149,26 @@ void Fail(sqlite3* db, int rc, const QString& source)
 {
     long number = NumberFor(rc);
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (db && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR)) {
-        // The file is open, so this is a write that could not get at the file or create its journal beside it.
-        const int err = sqlite3_system_errno(db);
+    if (db && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
+               (rc & 0xff) == SQLITE_FULL)) {
+        // The file is open, so this is a write that could not get at the file or create its journal beside it. The
+        // engine's own error number is not reliable here, so the file and its folder are looked at.
         const char* main = sqlite3_db_filename(db, "main");
-        const QString file = QDir::toNativeSeparators(QString::fromUtf8(main ? main : ""));
-        if (err == EACCES || err == EPERM || err == EROFS || (rc & 0xff) == SQLITE_READONLY) {
-            number = (rc & 0xff) == SQLITE_READONLY || err == EROFS ? QuarryErr::ReadOnly : QuarryErr::NoPermission;
-            text = QStringLiteral("Cannot write to '%1': %2.")
-                       .arg(file, err == EROFS || (rc & 0xff) == SQLITE_READONLY
-                                      ? QStringLiteral("the library is read-only")
-                                      : QStringLiteral("permission denied in its folder"));
-        } else if (err == ENOSPC) {
+        const QString path = QString::fromUtf8(main ? main : "");
+        const QString file = QDir::toNativeSeparators(path);
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const int err = sqlite3_system_errno(db);
+        struct statvfs fs{};
+        if ((rc & 0xff) == SQLITE_FULL || err == ENOSPC) {
             number = 3035;
             text = QStringLiteral("Cannot write to '%1': the disk is full.").arg(file);
+        } else if ((rc & 0xff) == SQLITE_READONLY || err == EROFS ||
+                   (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))) {
+            number = QuarryErr::ReadOnly;
+            text = QStringLiteral("Cannot write to '%1': the library is read-only.").arg(file);
+        } else if (::access(folder.constData(), W_OK) != 0 || err == EACCES || err == EPERM) {
+            number = QuarryErr::NoPermission;
+            text = QStringLiteral("Cannot write to '%1': permission denied in its folder.").arg(file);
         }
     }
     if (number == QuarryErr::RowLocked)
