@@ -219,7 +219,7 @@ void frmPrint::cmdSetup_Click()
     setup.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (CModalRunner::Exec(setup) == QDialog::Accepted)
         SetCopies(printer.copyCount());
-    // Copies are printed one document at a time; the printer must not multiply each of them again.
+    // The copies are printed into the one job; the printer must not multiply them again.
     printer.setCopyCount(1);
 }
 
@@ -246,28 +246,30 @@ void frmPrint::PrintIt(ucDetailPane& pane, QWidget* parent)
         return;
 
     const CResourceFile& res = CResourceFile::Instance();
-    struct Part
+    struct Choice
     {
         bool chosen;
         int page;
         ucDetailInformation* box;
         QString caption;
     };
-    const Part parts[] = {
+    const Choice choices[] = {
         {dialog.Code(), ucDetailPane::PageCode, pane.CtlCode(), res.strCode()},
         {dialog.Notes(), ucDetailPane::PageNotes, pane.CtlNotes(), res.strNotes()},
         {dialog.Example(), ucDetailPane::PageExample, pane.CtlExample(), res.strExample()},
     };
-    for (int copy = 0; copy < dialog.Copies(); ++copy) {
-        for (const Part& part : parts) {
-            if (!part.chosen)
-                continue;
-            // A page never shown has not received its text yet.
-            pane.PushPending(part.page);
-            part.box->SetTitle(part.caption + QLatin1Char(' ') + pane.Title());
-            // Nowhere to print to, or no file name given: the rest would fare no better.
-            if (CPrintJob::PrintItem(*part.box) != CPrintJob::Outcome::Printed)
-                return;
-        }
+    QList<CPrintJob::Part> chosen;
+    for (const Choice& choice : choices) {
+        if (!choice.chosen)
+            continue;
+        // A page never shown has not received its text yet.
+        pane.PushPending(choice.page);
+        choice.box->SetTitle(choice.caption + QLatin1Char(' ') + pane.Title());
+        chosen.append({choice.box->Document(), choice.box->Title()});
     }
+    // One print, one job: every copy of every chosen part, code, notes and example in that order, copy after copy.
+    QList<CPrintJob::Part> parts;
+    for (int copy = 0; copy < dialog.Copies(); ++copy)
+        parts += chosen;
+    CPrintJob::Print(parts, pane.Title());
 }

@@ -22,8 +22,8 @@ public:
     explicit frmPrint(QWidget* parent = nullptr);
     ~frmPrint() override;
 
-    // Runs the dialog for the item on show in the pane and prints what the user chose: code, notes and example,
-    // in that order, once per copy. The main window's Print command and the tree's menu come here.
+    // Runs the dialog for the item on show in the pane and prints what the user chose as one job: code, notes and
+    // example, in that order, once per copy. The main window's Print command and the tree's menu come here.
     static void PrintIt(ucDetailPane& pane, QWidget* parent = nullptr);
 
     int Action() const { return m_action; }

@@ -206,8 +206,8 @@ bool CRTFSyntax::GetNextTokenSep(QStringView& token, int& tokenKind, QStringView
     sep = QStringView();
     const qsizetype length = m_strText.size();
     const QChar* s = m_strText.constData();
-    // A call on the last character returns without it: a one-character word at the very end is not output.
-    if (m_lngPos >= length - 1)
+    // Every rule below consumes at least one character, so the scan ends exactly at the end of the text.
+    if (m_lngPos >= length)
         return false;
 
     qsizetype start = m_lngPos;
@@ -233,20 +233,15 @@ bool CRTFSyntax::GetNextTokenSep(QStringView& token, int& tokenKind, QStringView
         token = QStringView(s + start, m_lngPos - start);
     } else if (s[m_lngPos] == u'"') {
         tokenKind = KindString;
-        for (;;) {
-            ++m_lngPos; // past the opening quote
-            while (m_lngPos < length && !IsLineBreak(s[m_lngPos]) && s[m_lngPos] != u'"')
-                ++m_lngPos;
+        // As the language reads a literal: a doubled quote is a quote inside it, any other quote closes it, and
+        // an unclosed one ends with its line.
+        ++m_lngPos; // past the opening quote
+        while (m_lngPos < length && !IsLineBreak(s[m_lngPos])) {
+            if (s[m_lngPos++] != u'"')
+                continue;
             if (m_lngPos >= length || s[m_lngPos] != u'"')
                 break;
-            ++m_lngPos; // past the closing quote
-            // A quote two after the closing one re-opens the literal ("a","b" is one token); this only moves
-            // the point where the normal colour is restated inside string literals.
-            if (m_lngPos < length - 1 && s[m_lngPos + 1] == u'"') {
-                ++m_lngPos;
-                continue;
-            }
-            break;
+            ++m_lngPos; // the second quote of a doubled pair
         }
         token = QStringView(s + start, m_lngPos - start);
     }

@@ -16,14 +16,18 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -80,12 +84,70 @@ QString NumberedLines(int count)
     return lines.join(CRLF);
 }
 
-QString RichDocument(const QString& code, qint32 keywordColor)
+QString RichDocument(const QString& code, qint32 keywordColor, qint16 fontSize = 10)
 {
     CRTFSyntax syntax({QStringLiteral("Dim"), QStringLiteral("As"), QStringLiteral("Long"), QStringLiteral("End"),
                        QStringLiteral("Sub"), QStringLiteral("Public")});
     syntax.SetCodeKeywordColor(keywordColor);
+    syntax.SetCodeFontSize(fontSize);
     return syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
+}
+
+// A word of a printed page and where it was put, in points from the top left of the page.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of every page of a printed file, as pdftotext finds them.
+QList<QList<PdfWord>> PdfWords(const QString& file)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox failed on " << file.toStdString();
+        return {};
+    }
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<QList<PdfWord>> pages;
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QStringLiteral("<page ")) {
+            pages.append(QList<PdfWord>());
+        } else if (!pages.isEmpty()) {
+            pages.last().append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+    }
+    return pages;
+}
+
+// The header and footer of one page of a printed part, and how far its pages' text keeps clear of them.
+QString CheckFrameIsClear(const QList<PdfWord>& words, int page)
+{
+    const auto date = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "Date:"; });
+    const auto footer = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "Page:"; });
+    if (date == words.end() || footer == words.end())
+        return QStringLiteral("no header or no footer");
+    const QString number = QString::number(page);
+    for (const PdfWord& w : words) {
+        const bool inHeader = w.box.top() < date->box.bottom();
+        const bool inFooter = &w == &*footer || (w.text == number && qAbs(w.box.top() - footer->box.top()) < 0.5 &&
+                                                 w.box.left() > footer->box.right());
+        if (inHeader || inFooter)
+            continue;
+        if (w.box.bottom() > footer->box.top())
+            return QStringLiteral("\"%1\" reaches down to %2 pt, the footer starts at %3 pt")
+                .arg(w.text)
+                .arg(w.box.bottom())
+                .arg(footer->box.top());
+        if (w.box.top() < date->box.bottom())
+            return QStringLiteral("\"%1\" runs into the header").arg(w.text);
+    }
+    return QString();
 }
 
 struct Choice
@@ -122,6 +184,7 @@ protected:
         });
         // A file chosen in an earlier set-up is not this test's destination.
         CPrintJob::Printer().setOutputFileName(QString());
+        m_pageLayout = CPrintJob::Printer().pageLayout();
         ASSERT_TRUE(out.isValid());
     }
 
@@ -132,6 +195,7 @@ protected:
         CPrintJob::SetPdfDestination({});
         CPrintJob::SetClock({});
         CPrintJob::Printer().setOutputFileName(QString());
+        CPrintJob::Printer().setPageLayout(m_pageLayout);
         COptions::Reset();
         COptions::SetUserNameAsker(nullptr);
         m_settings.reset();
@@ -174,6 +238,7 @@ protected:
 
     ScriptedPrompter prompter;
     std::unique_ptr<SettingsSandbox> m_settings;
+    QPageLayout m_pageLayout;
     QTemporaryDir out;
     QStringList files;
 };
@@ -274,12 +339,52 @@ TEST_F(PrintDialog, DialogShowsTheItemsTitle)
 
 // --- Printing ---------------------------------------------------------------------------------------------------
 
-TEST_F(Printing, TwoCopiesChosenInSetupPrintTheNotesTwice)
+// Checks that a one-page-per-part file holds code, notes and example in that order, once per copy, each part on a
+// page of its own under its own title.
+void ExpectEveryPartOnce(const QStringList& pages, int copies)
+{
+    const QString parts[] = {QStringLiteral("Code"), QStringLiteral("Notes"), QStringLiteral("Example")};
+    ASSERT_EQ(pages.size(), 3 * copies);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString& part = parts[i % 3];
+        SCOPED_TRACE(part.toStdString() + " of copy " + std::to_string(i / 3 + 1));
+        const QStringList lines = NonEmptyLines(pages.at(i));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_TRUE(lines.first().startsWith(PrintedAtText)) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Quarry -- ") + part + QStringLiteral(" Sort Routines")))
+            << lines.first().toStdString();
+        // Each box printed its own text, though none of the pages had been on show.
+        EXPECT_TRUE(pages.at(i).contains(part + QStringLiteral("Body"))) << pages.at(i).toStdString();
+        for (const QString& other : parts) {
+            if (other != part) {
+                EXPECT_FALSE(pages.at(i).contains(other + QStringLiteral("Body")));
+            }
+        }
+        // Each part counts its own pages.
+        EXPECT_EQ(lines.last(), QStringLiteral("Page: 1"));
+    }
+}
+
+TEST_F(Printing, TwoCopiesOfEveryPartGoToOneFileAskedForOnce)
 {
     ucDetailPane pane;
-    Fill(pane, QStringLiteral("Public Sub Sorted()") + CRLF + QStringLiteral("End Sub"),
-         QStringLiteral("Sorts in place.") + CRLF + QStringLiteral("Stable for equal keys."),
-         QStringLiteral("Dim a As Long"));
+    Fill(pane, QStringLiteral("Public Sub CodeBody()") + CRLF + QStringLiteral("End Sub"),
+         QStringLiteral("NotesBody explains it."), QStringLiteral("Dim ExampleBody As Long"));
+    PrintWith(pane, {true, true, true}, 2);
+
+    ASSERT_EQ(files.size(), 1);
+    ExpectEveryPartOnce(PdfPages(files.first()), 2);
+    EXPECT_EQ(pane.CtlNotes()->Title(), QStringLiteral("Notes Sort Routines"));
+}
+
+TEST_F(Printing, AFileChosenInSetupHoldsEveryPartAndCopy)
+{
+    // The file named in set-up is the destination; nobody is asked for another.
+    CPrintJob::SetPdfDestination({});
+    ucDetailPane pane;
+    Fill(pane, QStringLiteral("Public Sub CodeBody()") + CRLF + QStringLiteral("End Sub"),
+         QStringLiteral("NotesBody explains it."), QStringLiteral("Dim ExampleBody As Long"));
+    const QString chosen = out.filePath(QStringLiteral("setup.pdf"));
 
     bool setupShown = false;
     CModalRunner::SetScript([&](QDialog& dialog) {
@@ -293,14 +398,14 @@ TEST_F(Printing, TwoCopiesChosenInSetupPrintTheNotesTwice)
                 return int(QDialog::Rejected);
             }
             copies->setValue(2);
-            fileName->setText(out.filePath(QStringLiteral("setup.pdf")));
+            fileName->setText(chosen);
             setup->accept();
             return setup->result();
         }
         auto* form = qobject_cast<frmPrint*>(&dialog);
         if (!form)
             return int(QDialog::Rejected);
-        Choose(*form, {false, true, false});
+        Choose(*form, {true, true, true});
         form->cmdSetup->click();
         EXPECT_EQ(form->Copies(), 2);
         form->cmdPrint->click();
@@ -309,52 +414,50 @@ TEST_F(Printing, TwoCopiesChosenInSetupPrintTheNotesTwice)
     frmPrint::PrintIt(pane);
 
     ASSERT_TRUE(setupShown);
-    // Two documents, not one document printed twice over by the printer.
+    EXPECT_TRUE(prompter.pickerTitles.isEmpty());
+    // The copies are in the file, not multiplied again by the printer.
     EXPECT_EQ(CPrintJob::Printer().copyCount(), 1);
-    ASSERT_EQ(files.size(), 2);
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        const QStringList pages = PdfPages(file);
-        ASSERT_EQ(pages.size(), 1);
-        const QStringList lines = NonEmptyLines(pages.first());
-        ASSERT_GE(lines.size(), 4);
-        EXPECT_TRUE(lines.first().startsWith(PrintedAtText)) << lines.first().toStdString();
-        EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Quarry -- Notes Sort Routines")))
-            << lines.first().toStdString();
-        EXPECT_EQ(Simplified(lines.at(1)), QStringLiteral("Sorts in place."));
-        EXPECT_EQ(Simplified(lines.at(2)), QStringLiteral("Stable for equal keys."));
-        EXPECT_EQ(lines.last(), QStringLiteral("Page: 1"));
-        EXPECT_FALSE(pages.first().contains(QStringLiteral("Sorted"))) << "only the notes were chosen";
-    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("setup.pdf")});
+    ExpectEveryPartOnce(PdfPages(chosen), 2);
 }
 
-TEST_F(Printing, CodeNotesAndExampleAreEachADocumentInThatOrder)
+TEST_F(Printing, TheBodyKeepsClearOfTheFooterOnEveryPage)
 {
-    ucDetailPane pane;
-    Fill(pane, QStringLiteral("Public Sub CodeBody()") + CRLF + QStringLiteral("End Sub"),
-         QStringLiteral("NotesBody explains it."), QStringLiteral("Dim ExampleBody As Long"));
-    PrintWith(pane, {true, true, true}, 2);
+    QStringList code;
+    for (int i = 1; i <= 300; ++i)
+        code << QStringLiteral("Dim x%1 As Long ' line %1").arg(i);
+    const struct
+    {
+        QPageSize::PageSizeId size;
+        qint16 points;
+    } setups[] = {{QPageSize::A4, 10}, {QPageSize::Letter, 10}, {QPageSize::A4, 9}, {QPageSize::Letter, 12}};
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(QPageSize::name(setup.size).toStdString() + " with " + std::to_string(setup.points) + " points");
+        files.clear();
+        CPrintJob::Printer().setPageSize(QPageSize(setup.size));
+        ucDetailPane pane;
+        pane.SetTitle(ItemTitle);
+        pane.SetCodeRTF(RichDocument(code.join(CRLF), 0x800000, setup.points));
+        PrintWith(pane, {true, false, false});
+        ASSERT_EQ(files.size(), 1);
 
-    const QString expected[] = {QStringLiteral("Code"), QStringLiteral("Notes"), QStringLiteral("Example")};
-    ASSERT_EQ(files.size(), 6);
-    for (int i = 0; i < files.size(); ++i) {
-        const QString& part = expected[i % 3];
-        SCOPED_TRACE(part.toStdString() + " of copy " + std::to_string(i / 3 + 1));
-        const QStringList pages = PdfPages(files.at(i));
-        ASSERT_EQ(pages.size(), 1);
-        const QStringList lines = NonEmptyLines(pages.first());
-        ASSERT_GE(lines.size(), 3);
-        EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Quarry -- ") + part + QStringLiteral(" Sort Routines")))
-            << lines.first().toStdString();
-        // Each box printed its own text, though none of the pages had been on show.
-        EXPECT_TRUE(pages.first().contains(part + QStringLiteral("Body"))) << pages.first().toStdString();
-        for (const QString& other : expected) {
-            if (other != part) {
-                EXPECT_FALSE(pages.first().contains(other + QStringLiteral("Body")));
-            }
+        const QList<QList<PdfWord>> pages = PdfWords(files.first());
+        ASSERT_GE(pages.size(), 3);
+        for (int i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(CheckFrameIsClear(pages.at(i), i + 1).toStdString(), "") << "page " << i + 1;
+
+        // Every line once, none moved onto the footer's line or lost at a page break.
+        QStringList body;
+        const QStringList texts = PdfPages(files.first());
+        for (int i = 0; i < texts.size(); ++i) {
+            QStringList lines = NonEmptyLines(texts.at(i));
+            ASSERT_GE(lines.size(), 3);
+            EXPECT_EQ(lines.last().toStdString(), QStringLiteral("Page: %1").arg(i + 1).toStdString());
+            for (const QString& line : lines.mid(1, lines.size() - 2))
+                body << Simplified(line);
         }
+        EXPECT_EQ(body, code);
     }
-    EXPECT_EQ(pane.CtlNotes()->Title(), QStringLiteral("Notes Sort Routines"));
 }
 
 TEST_F(Printing, ALongTextRunsOverPagesThatEachCarryTheHeaderAndTheirNumber)
@@ -449,17 +552,24 @@ TEST_F(Printing, WithoutAPrinterTheUserNamesAPdfFileOrPrintsNothing)
 
     const QString named = out.filePath(QStringLiteral("chosen"));
     prompter.files.enqueue(named);
-    PrintWith(pane, {false, true, false});
+    PrintWith(pane, {true, true, true}, 2);
+    // One print, one question, one file with everything in it.
     EXPECT_EQ(prompter.pickerTitles, QStringList{CResourceFile::Instance().frmPrint()});
     // The file gets its extension when the user leaves it off.
-    ASSERT_TRUE(QFileInfo::exists(named + QStringLiteral(".pdf")));
-    EXPECT_TRUE(PdfPages(named + QStringLiteral(".pdf")).value(0).contains(QStringLiteral("NotesBody")));
+    ASSERT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
+    const QStringList pages = PdfPages(named + QStringLiteral(".pdf"));
+    ASSERT_EQ(pages.size(), 6);
+    for (int i = 0; i < pages.size(); i += 3) {
+        EXPECT_TRUE(pages.at(i).contains(QStringLiteral("Dim x As Long")));
+        EXPECT_TRUE(pages.at(i + 1).contains(QStringLiteral("NotesBody")));
+        EXPECT_TRUE(pages.at(i + 2).contains(QStringLiteral("Dim y As Long")));
+    }
 
     // No file name: nothing printed, nothing more asked, nothing said.
     prompter.pickerTitles.clear();
     PrintWith(pane, {true, true, true}, 2);
     EXPECT_EQ(prompter.pickerTitles.size(), 1);
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
 }
 
 TEST_F(Printing, NowhereToPrintToSaysSoOnceAndStops)

@@ -125,10 +125,18 @@ const BodyCase BodyCases[] = {
     {"RemarkIsNotRem", "Remark = 2\r\n", R"(\f2\cf2 Remark\cf0  = 2\par \cf0 )"},
     {"NumberIsNormal", "x1 = 42\r\n", R"(\f2\cf2 x1\cf0  = 42\par \cf0 )"},
     {"StringWithApostrophe", "s = \"it's\" & t\r\n", R"(\f2\cf2 s\cf0  = "it's"\cf0  & \cf2 t\par \cf0 )"},
-    {"StringWithDoubledQuote", "s = \"a\"\"b\"\r\n", R"(\f2\cf2 s\cf0  = "a"\cf0 "b"\par \cf0 )"},
-    // A quote two after the closing one continues the literal.
-    {"StringsSeparatedByComma", "Foo(\"a\",\"bc\")\r\n", R"(\f2\cf2 Foo\cf0 ("a","bc"\cf0 )\par \cf0 )"},
+    // String literals as the language reads them: a doubled quote stays inside, any other quote closes.
+    {"StringWithDoubledQuote", "s = \"a\"\"b\"\r\n", R"(\f2\cf2 s\cf0  = "a""b"\par \cf0 )"},
+    {"StringsSeparatedByComma", "Foo(\"a\",\"bc\")\r\n", R"(\f2\cf2 Foo\cf0 ("a"\cf0 ,"bc"\cf0 )\par \cf0 )"},
+    {"KeywordAfterQuoteOnlyString", "If s = \"\"\"\" Then x = 1\r\n",
+     R"(\f2\cf1 If\cf0  \cf2 s\cf0  = """"\cf0  \cf1 Then\cf0  \cf2 x\cf0  = 1\par \cf0 )"},
+    {"IdentifierBetweenQuoteOnlyStrings", "j = \"\"\"\" & v & \"\"\"\"\r\n",
+     R"(\f2\cf2 j\cf0  = """"\cf0  & \cf2 v\cf0  & """"\par \cf0 )"},
+    {"DoubledQuotesAtBothEnds", "s = \"\"\"a\"\"\" Then\r\n", R"(\f2\cf2 s\cf0  = """a"""\cf0  \cf1 Then\par \cf0 )"},
+    {"EmptyStringsSideBySide", "Foo \"\", \"\" Then\r\n", R"(\f2\cf2 Foo\cf0  ""\cf0 , ""\cf0  \cf1 Then\par \cf0 )"},
     {"UnterminatedStringEndsAtLineEnd", "s = \"abc\r\nx\r\n", R"(\f2\cf2 s\cf0  = "abc\par \cf0 \cf2 x\par \cf0 )"},
+    {"UnterminatedAfterDoubledQuote", "s = \"\"\" Then\r\nIf\r\n",
+     R"(\f2\cf2 s\cf0  = """ Then\par \cf0 \cf1 If\par \cf0 )"},
     {"BracesInString", "s = \"{x}\"\r\n", R"(\f2\cf2 s\cf0  = "\{x\}"\par \cf0 )"},
     {"BackslashOperator", "a = b \\ c\r\n", R"(\f2\cf2 a\cf0  = \cf2 b\cf0  \\ \cf2 c\par \cf0 )"},
     {"BraceOutsideString", "x = {y}\r\n", R"(\f2\cf2 x\cf0  = \{\cf2 y\cf0 \}\par \cf0 )"},
@@ -139,9 +147,12 @@ const BodyCase BodyCases[] = {
      R"(\f2\cf1 If\cf0  \cf2 x\cf0  \cf1 Then\par \cf0 \cf1 \cf0     \cf2 y\par \cf0 )"},
     {"IndentAfterComment", "' c\r\n  y\r\n", R"(\f2\cf3 ' c\par \cf0 \cf3 \cf0   \cf2 y\par \cf0 )"},
     {"EmptyLine", "a\r\n\r\nb\r\n", R"(\f2\cf2 a\par \cf0 \par \cf0 \cf2 b\par \cf0 )"},
-    // The scan stops on the last character: a one-character word there is not output.
-    {"LastSingleCharacterDropped", "x = 1", R"(\f2\cf2 x\cf0  = )"},
-    {"SingleCharacterText", "x", R"(\f2)"},
+    // The last character is shown whatever it is.
+    {"LastSingleCharacterWord", "x = 1", R"(\f2\cf2 x\cf0  = 1\cf0 )"},
+    {"SingleCharacterText", "x", R"(\f2\cf2 x\cf0 )"},
+    {"LastCharacterApostrophe", "x '", R"(\f2\cf2 x\cf0  \cf3 '\cf0 )"},
+    {"LastCharacterQuote", "s = \"", R"(\f2\cf2 s\cf0  = "\cf0 )"},
+    {"LastCharacterAfterLineEnd", "a\r\nb", R"(\f2\cf2 a\par \cf0 \cf2 b\cf0 )"},
     {"WordRunsThroughLastCharacter", "x = 12", R"(\f2\cf2 x\cf0  = 12\cf0 )"},
     {"SeparatorRunsThroughLastCharacter", "Foo()", R"(\f2\cf2 Foo\cf0 ())"},
     // Bare line ends are line ends too, so Unix text keeps its lines and the scan always moves on.

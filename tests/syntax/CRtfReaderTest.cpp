@@ -2,12 +2,14 @@
 #include "syntax/CRTFSyntax.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,47 @@ TEST(CRtfReaderRoundTripTest, GeneratedRichTextShowsTheSourceText)
         const QString shown = syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
         EXPECT_EQ(PlainOf(shown), (code + QStringLiteral("\r\n\r\n")).toStdString());
         // The one-piece document ends with one paragraph mark more.
+        EXPECT_EQ(PlainOf(syntax.Generate(code)), (code + QStringLiteral("\r\n")).toStdString());
+    }
+}
+
+TEST(CRtfReaderRoundTripTest, EveryCharacterOfTheCodeIsShownHoweverTheTextEnds)
+{
+    struct Case
+    {
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"one-character word", "x = 1"},
+        {"one-character text", "x"},
+        {"one-character separator", "("},
+        {"one-character word on the last line", "If a Then\r\nb"},
+        {"comment", "x = 1 ' why"},
+        {"bare apostrophe", "x = 1 '"},
+        {"Rem comment", "Rem note"},
+        {"string", "s = \"abc\""},
+        {"empty string", "s = \"\""},
+        {"string of one doubled quote", "s = \"\"\"\""},
+        {"unclosed string", "s = \"abc"},
+        {"bare opening quote", "s = \""},
+        {"keyword", "If x Then"},
+        {"keyword after a colon", "x = 1: End"},
+        {"number", "x = 42"},
+        {"one-digit number after a line end", "x = 1\r\n7"},
+        {"trailing blanks", "x = 1   "},
+        {"blank after the last line end", "x = 1\r\n "},
+        {"trailing tab", "x = 1\t"},
+        {"brace", "x = {"},
+        {"backslash", "x = a \\"},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        SCOPED_TRACE(c.name);
+        CRTFSyntax syntax(ReservedWords);
+        // The body's own closing paragraph marks come back as two more line ends, as between members of a class.
+        const QString shown = syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
+        EXPECT_EQ(PlainOf(shown), (code + QStringLiteral("\r\n\r\n")).toStdString());
         EXPECT_EQ(PlainOf(syntax.Generate(code)), (code + QStringLiteral("\r\n")).toStdString());
     }
 }
@@ -137,6 +180,69 @@ TEST(CRtfReaderDocumentTest, GeneratedColorsAndFontLandInTheDocument)
         EXPECT_EQ(format->foreground().color(), e.color);
         EXPECT_EQ(format->fontFamilies().toStringList(), QStringList{QStringLiteral("DejaVu Sans Mono")});
         EXPECT_DOUBLE_EQ(format->fontPointSize(), 13.0);
+    }
+}
+
+TEST(CRtfReaderDocumentTest, WordsAfterStringsWithDoubledQuotesKeepTheirColours)
+{
+    enum Kind
+    {
+        Normal,
+        Keyword,
+        Identifier,
+        Comment
+    };
+    const QColor colors[] = {QColor(0x40, 0x40, 0x40), QColor(255, 0, 0), QColor(0, 0xC0, 0), QColor(0, 0, 0xC0)};
+    struct Part
+    {
+        const char* text; // found as a whole word (or phrase), case-sensitively; the first match is checked
+        Kind kind;
+    };
+    struct Case
+    {
+        const char* code;
+        std::vector<Part> parts;
+    };
+    const Case cases[] = {
+        {"If s = \"\"\"\" Then x = 1\r\n",
+         {{"If", Keyword}, {"\"\"\"\"", Normal}, {"Then", Keyword}, {"x", Identifier}}},
+        {"JsonDump = \"\"\"\" & vJson & \"\"\"\" ' wrap\r\n",
+         {{"JsonDump", Identifier}, {"vJson", Identifier}, {"' wrap", Comment}}},
+        {"If s = \"say \"\"hi\"\" now\" Then Exit Sub\r\n",
+         {{"\"say \"\"hi\"\" now\"", Normal}, {"Then", Keyword}, {"Exit", Keyword}, {"Sub", Keyword}}},
+        {"t = \"a\"\"\": If t Then\r\n", {{"If", Keyword}, {"Then", Keyword}}},
+        {"Foo \"a\"\"\", \"b\" Else\r\n", {{"Foo", Identifier}, {"Else", Keyword}}},
+        // Unclosed, the literal runs to the end of its line and no further.
+        {"s = \"\"\" Else\r\nIf y Then\r\n", {{"\"\"\" Else", Normal}, {"If", Keyword}, {"y", Identifier}}},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        SCOPED_TRACE(c.code);
+        CRTFSyntax syntax({QStringLiteral("Else"), QStringLiteral("Exit"), QStringLiteral("If"), QStringLiteral("Sub"),
+                           QStringLiteral("Then")});
+        syntax.SetCodeNormalColor(0x404040);
+        syntax.SetCodeKeywordColor(0x0000FF);
+        syntax.SetCodeIdentifierColor(0x00C000);
+        syntax.SetCodeCommentColor(0xC00000);
+        const QString shown = syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
+        EXPECT_EQ(PlainOf(shown), (code + QStringLiteral("\r\n\r\n")).toStdString());
+
+        QTextDocument doc;
+        CRtfReader::Fill(doc, shown);
+        for (const Part& part : c.parts) {
+            SCOPED_TRACE(part.text);
+            const QTextCursor found = doc.find(QString::fromUtf8(part.text), 0,
+                                               QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+            ASSERT_FALSE(found.isNull());
+            // Every character of it, so that a colour switched on halfway shows.
+            for (int pos = found.selectionStart() + 1; pos <= found.selectionEnd(); ++pos) {
+                QTextCursor at(&doc);
+                at.setPosition(pos);
+                EXPECT_EQ(at.charFormat().foreground().color().name().toStdString(),
+                          colors[part.kind].name().toStdString())
+                    << "character " << pos;
+            }
+        }
     }
 }
 

@@ -3,22 +3,25 @@
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
 #include "app/modFormat.h"
-#include "browse/ucDetailInformation.h"
 #include "platform/Prompter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -30,6 +33,7 @@ CPrintJob::Clock g_clock;
 constexpr qreal MarginInches = 0.5;
 constexpr qreal HeaderPoints = 10;
 constexpr qreal FooterPoints = 9;
+constexpr int PdfResolution = 1200;
 
 QFont ArialFont(qreal points)
 {
@@ -39,15 +43,14 @@ QFont ArialFont(qreal points)
     return font;
 }
 
-// Half an inch inside what the printer can reach, on every side.
-void SetUpPage(QPrinter& printer)
+// Half an inch inside what the device can reach, on every side.
+void SetUpPage(QPagedPaintDevice& device)
 {
     QUARRY_PROC("CPrintJob.SetUpPage");
-    printer.setFullPage(false);
-    QPageLayout layout = printer.pageLayout();
+    QPageLayout layout = device.pageLayout();
     layout.setUnits(QPageLayout::Inch);
     layout.setMargins(layout.minimumMargins() + QMarginsF(MarginInches, MarginInches, MarginInches, MarginInches));
-    printer.setPageLayout(layout);
+    device.setPageLayout(layout);
 }
 
 QString SuggestedFileName(const QString& title)
@@ -126,15 +129,89 @@ void DrawPage(QPainter& painter, const QTextDocument& doc, qreal top, qreal heig
     }
 }
 
-// Where the text goes on every page: below the rule, above the page number.
+// Where the text goes on every page: below the rule, above the page number. The height is whole device pixels:
+// the text layout keeps its page breaks in fixed point, and a fraction it rounds away would put the first line of
+// the next page at the foot of this one, over the page number.
 QRectF BodyArea(const QRectF& area, const QPaintDevice* device)
 {
     QUARRY_PROC("CPrintJob.BodyArea");
     const QFontMetricsF header(ArialFont(HeaderPoints), device);
     const QFontMetricsF footer(ArialFont(FooterPoints), device);
-    const qreal top = area.top() + 2 * header.height();
-    const qreal bottom = area.bottom() - 1.5 * footer.height();
+    const qreal top = std::ceil(area.top() + 2 * header.height());
+    const qreal bottom = std::floor(area.bottom() - 1.5 * footer.height());
     return QRectF(area.left(), top, area.width(), qMax<qreal>(1, bottom - top));
+}
+
+// Prints every part onto the device, each from a new page; false when the device cannot be opened.
+bool PrintParts(QPagedPaintDevice& device, int dpi, const QList<CPrintJob::Part>& parts)
+{
+    QUARRY_PROC("CPrintJob.PrintParts");
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+
+    // The painter's origin is the top left of the area inside the margins.
+    const QRectF area(QPointF(0, 0), device.pageLayout().paintRectPixels(dpi).size());
+    const QRectF bodyArea = BodyArea(area, &device);
+    const QString date = CPrintJob::HeaderDate(g_clock ? g_clock() : QDateTime::currentDateTime());
+
+    bool firstPage = true;
+    for (const CPrintJob::Part& part : parts) {
+        const QString header = CPrintJob::HeaderTitle(part.title);
+        // A copy laid out for the device, so that the box on screen keeps its own layout. Lines too long for the
+        // page wrap, even where the screen keeps code on one line.
+        const std::unique_ptr<QTextDocument> doc(part.body->clone());
+        doc->documentLayout()->setPaintDevice(&device);
+        doc->setDocumentMargin(0);
+        QTextOption option = doc->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc->setDefaultTextOption(option);
+        doc->setPageSize(bodyArea.size());
+
+        // Each part counts its own pages, as it did when every part was a document of its own.
+        const int pages = qMax(1, doc->pageCount());
+        for (int page = 0; page < pages; ++page) {
+            if (!firstPage)
+                device.newPage();
+            firstPage = false;
+            DrawFrame(painter, area, date, header, page + 1);
+            painter.save();
+            painter.translate(bodyArea.topLeft());
+            DrawPage(painter, *doc, page * bodyArea.height(), bodyArea.height());
+            painter.restore();
+        }
+    }
+    return painter.end();
+}
+
+// Prints to a PDF file. The document is made in memory and the file replaced in one step, so that a failed print
+// never leaves half a file where an earlier one was.
+CPrintJob::Outcome PrintToFile(const QString& file, const QList<CPrintJob::Part>& parts, const QString& name)
+{
+    QUARRY_PROC("CPrintJob.PrintToFile");
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Prompter::Current().MsgBox(CPrintJob::NoPrinterMessage(), Msg::OKOnly);
+        return CPrintJob::Outcome::NoPrinter;
+    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    bool printed = false;
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(PdfResolution);
+        writer.setPageLayout(CPrintJob::Printer().pageLayout());
+        writer.setTitle(name);
+        writer.setCreator(CResourceFile::Instance().strLongAppName());
+        SetUpPage(writer);
+        printed = PrintParts(writer, writer.resolution(), parts);
+    }
+    if (!printed || out.write(pdf.data()) != pdf.size() || !out.commit()) {
+        out.cancelWriting();
+        Prompter::Current().MsgBox(CPrintJob::NoPrinterMessage(), Msg::OKOnly);
+        return CPrintJob::Outcome::NoPrinter;
+    }
+    return CPrintJob::Outcome::Printed;
 }
 } // namespace
 
@@ -183,71 +260,33 @@ const QString& CPrintJob::NoPrinterMessage()
     return text;
 }
 
-CPrintJob::Outcome CPrintJob::PrintItem(const ucDetailInformation& box)
+CPrintJob::Outcome CPrintJob::Print(const QList<Part>& parts, const QString& name)
 {
-    QUARRY_PROC("CPrintJob.PrintItem");
-    return PrintDocument(*box.Document(), box.Title());
-}
-
-CPrintJob::Outcome CPrintJob::PrintDocument(const QTextDocument& body, const QString& title)
-{
-    QUARRY_PROC("CPrintJob.PrintDocument");
-    QPrinter& shared = Printer();
-    QPrinter* printer = &shared;
-    std::unique_ptr<QPrinter> pdf;
+    QUARRY_PROC("CPrintJob.Print");
+    if (parts.isEmpty())
+        return Outcome::Printed;
+    QPrinter& printer = Printer();
     // A file chosen in set-up is a destination of its own; without it and without printers, a PDF file is the
-    // only one left.
-    const bool toPdf =
-        g_pdfDestination || (shared.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty());
-    if (toPdf) {
-        const QString file = AskPdfFile(title);
+    // only one left. Either way the file is named once for the whole print.
+    if (g_pdfDestination || !printer.outputFileName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString file =
+            g_pdfDestination || printer.outputFileName().isEmpty() ? AskPdfFile(name) : printer.outputFileName();
         if (file.isEmpty())
             return Outcome::Cancelled;
-        pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdf->setOutputFormat(QPrinter::PdfFormat);
-        pdf->setPageLayout(shared.pageLayout());
-        pdf->setOutputFileName(file);
-        printer = pdf.get();
-    } else if (shared.outputFileName().isEmpty() && shared.printerName().isEmpty()) {
-        const QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
-        shared.setPrinterName(fallback.isNull() ? QPrinterInfo::availablePrinters().constFirst().printerName()
-                                                : fallback.printerName());
+        return PrintToFile(file, parts, name);
     }
-    SetUpPage(*printer);
-    printer->setDocName(title);
 
-    QPainter painter;
-    if (!printer->isValid() || !painter.begin(printer)) {
+    if (printer.printerName().isEmpty()) {
+        const QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
+        printer.setPrinterName(fallback.isNull() ? QPrinterInfo::availablePrinters().constFirst().printerName()
+                                                 : fallback.printerName());
+    }
+    printer.setFullPage(false);
+    SetUpPage(printer);
+    printer.setDocName(name);
+    if (!printer.isValid() || !PrintParts(printer, printer.resolution(), parts)) {
         Prompter::Current().MsgBox(NoPrinterMessage(), Msg::OKOnly);
         return Outcome::NoPrinter;
     }
-
-    // The painter's origin is the top left of the area inside the margins.
-    const QRectF area(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
-    const QRectF bodyArea = BodyArea(area, printer);
-    const QString date = HeaderDate(g_clock ? g_clock() : QDateTime::currentDateTime());
-    const QString header = HeaderTitle(title);
-
-    // A copy laid out for the printer, so that the box on screen keeps its own layout. Lines too long for the
-    // page wrap, even where the screen keeps code on one line.
-    const std::unique_ptr<QTextDocument> doc(body.clone());
-    doc->documentLayout()->setPaintDevice(printer);
-    doc->setDocumentMargin(0);
-    QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc->setDefaultTextOption(option);
-    doc->setPageSize(bodyArea.size());
-
-    const int pages = qMax(1, doc->pageCount());
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            printer->newPage();
-        DrawFrame(painter, area, date, header, page + 1);
-        painter.save();
-        painter.translate(bodyArea.topLeft());
-        DrawPage(painter, *doc, page * bodyArea.height(), bodyArea.height());
-        painter.restore();
-    }
-    painter.end();
     return Outcome::Printed;
 }

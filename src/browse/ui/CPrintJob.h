@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QPrinter;
 class QTextDocument;
-class ucDetailInformation;
 
-// Prints one box of the detail pane as a document of its own: on every page a header (the date, the product and
-// the box's title), a rule, the next stretch of the box's text, and the page number at the foot.
+// Prints the item on show: each chosen part (its code, notes or example) starts on a page of its own, and every page
+// carries a header (the date, the product and the part's title), a rule, the next stretch of the part's text, and
+// the part's page number at the foot. One print is one job on the printer, or one file.
 //
-// Documents go to the printer chosen in the print set-up. Without any printer the user may still print to a PDF
-// file; only when the destination cannot be opened at all does the user hear that nothing can be printed.
+// The job goes to the printer chosen in the print set-up, or to the file named there. Without any printer the user
+// may still print to a PDF file; only when the destination cannot be opened at all does the user hear that nothing
+// can be printed.
 class CPrintJob
 {
 public:
@@ -25,14 +27,20 @@ public:
         NoPrinter
     };
 
-    // Prints the box's text under the box's title.
-    static Outcome PrintItem(const ucDetailInformation& box);
-    static Outcome PrintDocument(const QTextDocument& body, const QString& title);
+    // One part of a print: a text and the title its pages carry.
+    struct Part
+    {
+        const QTextDocument* body;
+        QString title;
+    };
+
+    // Prints the parts in order as one document called name (the job's name and the suggested file name).
+    static Outcome Print(const QList<Part>& parts, const QString& name);
 
     // The printer shared by every job and the set-up dialog, so that a choice made in set-up holds for the run.
     static QPrinter& Printer();
 
-    // Sends every document to a PDF file named by the hook, without asking anyone; the hook's empty answer counts
+    // Sends every print to a PDF file named by the hook, without asking anyone; the hook's empty answer counts
     // as a cancelled file name. An empty hook restores the printer.
     using PdfDestination = std::function<QString()>;
     static void SetPdfDestination(PdfDestination next);
