@@ -24,6 +24,7 @@ constexpr long DuplicateKey = 457;       // key already in a collection
 constexpr long InvalidArgument = 5;      // invalid procedure call or argument
 constexpr long UserCancel = 32001;       // the user cancelled (mail)
 constexpr long EndProgram = 32000;       // the user chose to leave the program
+constexpr long StampChanged = 32002;     // another user saved the item since its stamp was checked
 } // namespace QuarryErr
 
 // Every failure travels as one of these: a number, where it arose, and what went wrong.

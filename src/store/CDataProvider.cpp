@@ -11,10 +11,14 @@
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
+#include "syntax/CRTFSyntax.h"
 
 #include "app/CErrHandler.h"
 
 #include <QDir>
+#include <QSet>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -512,4 +516,452 @@ std::unique_ptr<Recordset> CDataProvider::OtherDependencies(qint32 itemID)
                            "tblItemDetails.ItemID") +
             CRLF + QStringLiteral("WHERE tblItemDetails.ItemID = ?;"),
         RecordsetType::Snapshot, {itemID});
+}
+
+// --- Writing
+
+namespace
+{
+bool IsConflict(const CQuarryError& e)
+{
+    return e.Number() == QuarryErr::RowChanged || e.Number() == QuarryErr::RowLocked;
+}
+
+const QString StampChangedText = QStringLiteral("The item was changed by another user since it was checked.");
+} // namespace
+
+QDateTime CDataProvider::Now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void CDataProvider::RequireWritable(const char* source) const
+{
+    if (UserReadOnly())
+        throw CQuarryError(QuarryErr::ReadOnly, QString::fromLatin1(source),
+                           QStringLiteral("The User Code in '%1' cannot be changed: %2.")
+                               .arg(QDir::toNativeSeparators(m_ucdbPath), m_userReadOnlyReason));
+}
+
+QString CDataProvider::Colour(const QString& text)
+{
+    if (!m_syntax)
+        m_syntax = std::make_unique<CRTFSyntax>(ReservedWords());
+    return m_syntax->GenerateBody(text);
+}
+
+void CDataProvider::SetTextColumn(Recordset& rs, const char* column, const QString& value)
+{
+    rs.SetField(QString::fromLatin1(column), NullIfZLS(value));
+}
+
+void CDataProvider::WriteWithRetry(const char* source, const std::function<void()>& attempt)
+{
+    QUARRY_PROC("CDataProvider.WriteWithRetry");
+    RequireWritable(source);
+    for (int n = 1;; ++n) {
+        m_ucdb->BeginTrans();
+        try {
+            attempt();
+            m_ucdb->CommitTrans();
+            break;
+        } catch (const CQuarryError& e) {
+            if (m_ucdb->InTransaction())
+                m_ucdb->Rollback();
+            // Every attempt used up on conflicts is a failure: nothing was saved, so nothing is returned.
+            if (!IsConflict(e) || n >= WriteAttempts)
+                throw;
+        }
+        // A fresh random wait each time, so that two users who met once do not meet again.
+        const int wait = m_random ? m_random(501) : int(QRandomGenerator::global()->bounded(501));
+        if (m_retryWait)
+            m_retryWait(wait);
+        else
+            QThread::msleep(static_cast<unsigned long>(wait));
+    }
+    DbEngine::Instance().Idle();
+}
+
+qint32 CDataProvider::AddCategory(const CItemDetails& d, const QString& userName)
+{
+    QUARRY_PROC("CDataProvider.AddCategory");
+    qint32 id = 0;
+    WriteWithRetry("CDataProvider.AddCategory", [&]() {
+        Recordset& rs = *m_ucLookup;
+        rs.AddNew();
+        id = rs.Field(QStringLiteral("ItemID")).toInt();
+        SetTextColumn(rs, "Title", d.Title);
+        SetTextColumn(rs, "Description", d.Description);
+        rs.SetField(QStringLiteral("CategoryID"), id);
+        rs.SetField(QStringLiteral("InternalCategory"), false);
+        rs.SetField(QStringLiteral("Type"), ItemType::Category);
+        SetTextColumn(rs, "Notes", d.Notes);
+        rs.SetField(QStringLiteral("ParentID"), -1);
+        rs.SetField(QStringLiteral("InternalCode"), false);
+        rs.SetField(QStringLiteral("InternalCodeParent"), false);
+        SetTextColumn(rs, "CreatedBy", userName);
+        rs.SetField(QStringLiteral("DateCreated"), Now());
+        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+        rs.Update();
+    });
+    return id;
+}
+
+qint32 CDataProvider::AddClassModule(const CItemDetails& d, bool withExample, const QString& userName)
+{
+    QUARRY_PROC("CDataProvider.AddClassModule");
+    qint32 id = 0;
+    WriteWithRetry("CDataProvider.AddClassModule", [&]() {
+        Recordset& rs = *m_ucLookup;
+        rs.AddNew();
+        id = rs.Field(QStringLiteral("ItemID")).toInt();
+        SetTextColumn(rs, "Title", d.Title);
+        SetTextColumn(rs, "Description", d.Description);
+        rs.SetField(QStringLiteral("CategoryID"), d.CategoryID);
+        rs.SetField(QStringLiteral("InternalCategory"), d.InternalCategory);
+        rs.SetField(QStringLiteral("Type"), d.Type);
+        rs.SetField(QStringLiteral("ParentID"), d.ParentID.toInt());
+        if (withExample) {
+            SetTextColumn(rs, "Example", d.Example);
+            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
+        }
+        SetTextColumn(rs, "Notes", d.Notes);
+        rs.SetField(QStringLiteral("InternalCode"), false);
+        rs.SetField(QStringLiteral("InternalCodeParent"), d.InternalCodeParent);
+        SetTextColumn(rs, "CreatedBy", userName);
+        rs.SetField(QStringLiteral("DateCreated"), Now());
+        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+        rs.Update();
+    });
+    return id;
+}
+
+qint32 CDataProvider::AddProcedureMember(const CItemDetails& d, bool withCode, bool withNotes, bool withExample,
+                                         const QString& userName)
+{
+    QUARRY_PROC("CDataProvider.AddProcedureMember");
+    qint32 id = 0;
+    WriteWithRetry("CDataProvider.AddProcedureMember", [&]() {
+        Recordset& rs = *m_ucLookup;
+        rs.AddNew();
+        id = rs.Field(QStringLiteral("ItemID")).toInt();
+        SetTextColumn(rs, "Title", d.Title);
+        SetTextColumn(rs, "Description", d.Description);
+        rs.SetField(QStringLiteral("CategoryID"), d.CategoryID);
+        rs.SetField(QStringLiteral("InternalCategory"), d.InternalCategory);
+        rs.SetField(QStringLiteral("Type"), d.Type);
+        if (withCode) {
+            SetTextColumn(rs, "Code", d.Code);
+            SetTextColumn(rs, "CodeRTF", d.Code.trimmed().isEmpty() ? QString() : Colour(d.Code));
+        }
+        if (withNotes)
+            SetTextColumn(rs, "Notes", d.Notes);
+        if (withExample) {
+            SetTextColumn(rs, "Example", d.Example);
+            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
+        }
+        rs.SetField(QStringLiteral("ParentID"), d.ParentID.toInt());
+        rs.SetField(QStringLiteral("Declaration"), d.Declaration);
+        rs.SetField(QStringLiteral("InternalCode"), false);
+        rs.SetField(QStringLiteral("InternalCodeParent"), d.InternalCodeParent);
+        SetTextColumn(rs, "CreatedBy", userName);
+        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+        rs.SetField(QStringLiteral("DateCreated"), Now());
+        rs.Update();
+    });
+    return id;
+}
+
+QDateTime CDataProvider::StampOf(const Recordset& row)
+{
+    const QDateTime modified = row.Field(QStringLiteral("DateModified")).toDateTime();
+    return modified.isValid() ? modified : row.Field(QStringLiteral("DateCreated")).toDateTime();
+}
+
+QString CDataProvider::StampUserOf(const Recordset& row)
+{
+    const QDateTime modified = row.Field(QStringLiteral("DateModified")).toDateTime();
+    return ZLSIfNull(row.Field(modified.isValid() ? QStringLiteral("ModifiedBy") : QStringLiteral("CreatedBy")));
+}
+
+void CDataProvider::UpdateCurrent(const char* source, const QDateTime& expectedStamp,
+                                  const std::function<void(Recordset&, const QDateTime&)>& setColumns)
+{
+    QUARRY_PROC("CDataProvider.UpdateCurrent");
+    if (!m_current || m_currentInternal)
+        throw CQuarryError(QuarryErr::NoCurrentRecord, QString::fromLatin1(source),
+                           QStringLiteral("There is no current user item to update."));
+    const qint32 id = m_currentID;
+    WriteWithRetry(source, [&]() {
+        Recordset& rs = *m_ucCurrent;
+        rs.Seek(QStringLiteral("="), id);
+        if (rs.NoMatch())
+            throw CQuarryError(QuarryErr::RowDeleted, QString::fromLatin1(source), QStringLiteral("Record is deleted."));
+        // Edit reads the row inside this transaction, which no other user can commit into before this one ends:
+        // the stamp compared here is the one the save replaces.
+        rs.Edit();
+        if (expectedStamp.isValid() && StampOf(rs) != expectedStamp) {
+            rs.CancelUpdate();
+            throw CQuarryError(QuarryErr::StampChanged, QString::fromLatin1(source), StampChangedText);
+        }
+        // A save always moves the stamp on, even within the clock's millisecond, so that no save can hide
+        // behind another's stamp.
+        const QDateTime old = StampOf(rs);
+        QDateTime now = Now();
+        if (old.isValid() && now <= old)
+            now = old.addMSecs(1);
+        setColumns(rs, now);
+        rs.Update();
+    });
+}
+
+void CDataProvider::UpdateCategory(const CItemDetails& d, const QString& userName, const QDateTime& expectedStamp)
+{
+    QUARRY_PROC("CDataProvider.UpdateCategory");
+    UpdateCurrent("CDataProvider.UpdateCategory", expectedStamp, [&](Recordset& rs, const QDateTime& now) {
+        SetTextColumn(rs, "Title", d.Title);
+        SetTextColumn(rs, "Description", d.Description);
+        SetTextColumn(rs, "Notes", d.Notes);
+        rs.SetField(QStringLiteral("ParentID"), -1);
+        rs.SetField(QStringLiteral("InternalCode"), false);
+        rs.SetField(QStringLiteral("InternalCodeParent"), false);
+        SetTextColumn(rs, "ModifiedBy", userName);
+        rs.SetField(QStringLiteral("DateModified"), now);
+        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+    });
+}
+
+void CDataProvider::UpdateClassModule(const CItemDetails& d, bool withExample, const QString& userName,
+                                      const QDateTime& expectedStamp)
+{
+    QUARRY_PROC("CDataProvider.UpdateClassModule");
+    UpdateCurrent("CDataProvider.UpdateClassModule", expectedStamp, [&](Recordset& rs, const QDateTime& now) {
+        SetTextColumn(rs, "Title", d.Title);
+        SetTextColumn(rs, "Description", d.Description);
+        SetTextColumn(rs, "Notes", d.Notes);
+        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+        if (withExample) {
+            SetTextColumn(rs, "Example", d.Example);
+            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
+        }
+        SetTextColumn(rs, "ModifiedBy", userName);
+        rs.SetField(QStringLiteral("DateModified"), now);
+    });
+}
+
+void CDataProvider::UpdateProcedureMember(const CItemDetails& d, bool withCode, bool withNotes, bool withExample,
+                                          const QString& userName, const QDateTime& expectedStamp)
+{
+    QUARRY_PROC("CDataProvider.UpdateProcedureMember");
+    UpdateCurrent("CDataProvider.UpdateProcedureMember", expectedStamp, [&](Recordset& rs, const QDateTime& now) {
+        SetTextColumn(rs, "Title", d.Title);
+        SetTextColumn(rs, "Description", d.Description);
+        rs.SetField(QStringLiteral("Declaration"), d.Declaration);
+        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+        rs.SetField(QStringLiteral("Type"), d.Type);
+        if (withCode) {
+            SetTextColumn(rs, "Code", d.Code);
+            SetTextColumn(rs, "CodeRTF", d.Code.trimmed().isEmpty() ? QString() : Colour(d.Code));
+        }
+        if (withNotes)
+            SetTextColumn(rs, "Notes", d.Notes);
+        if (withExample) {
+            SetTextColumn(rs, "Example", d.Example);
+            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
+        }
+        SetTextColumn(rs, "ModifiedBy", userName);
+        rs.SetField(QStringLiteral("DateModified"), now);
+    });
+}
+
+void CDataProvider::DeleteUserRow(qint32 itemID)
+{
+    QUARRY_PROC("CDataProvider.DeleteUserRow");
+    RemoveBookMarks(itemID);
+    // Rows that name a deleted item would show as missing dependencies later.
+    m_ucdb->Execute(QStringLiteral("DELETE FROM tblDependencies WHERE ItemID = ? OR (DependencyID = ? AND "
+                                   "InternalDependency = 0)"),
+                    {itemID, itemID});
+    m_ucdb->Execute(QStringLiteral("DELETE FROM tblOtherDependencies WHERE ItemID = ?"), {itemID});
+    m_ucdb->Execute(QStringLiteral("DELETE FROM tblItemDetails WHERE ItemID = ?"), {itemID});
+}
+
+void CDataProvider::DeleteCurrentItem()
+{
+    QUARRY_PROC("CDataProvider.DeleteCurrentItem");
+    if (!m_current || m_currentInternal)
+        return;
+    const qint32 id = m_currentID;
+    // One transaction: a category goes with everything filed under it, or nothing goes.
+    WriteWithRetry("CDataProvider.DeleteCurrentItem", [&]() {
+        Recordset& rs = *m_ucCurrent;
+        rs.Seek(QStringLiteral("="), id);
+        if (rs.NoMatch())
+            return;
+        const int type = rs.Field(QStringLiteral("Type")).toInt();
+        const bool internal = YesNo(rs.Field(QStringLiteral("InternalCode")));
+        QList<qint32> doomed;
+        if (type == ItemType::Category) {
+            auto children = OpenUserCategoryChildren(id, internal);
+            for (; !children->Eof(); children->MoveNext())
+                doomed << children->Field(QStringLiteral("ItemID")).toInt();
+            if (!doomed.contains(id))
+                doomed << id;
+        } else if (type == ItemType::Class || type == ItemType::Module) {
+            auto children = OpenUserClassModuleChildren(id, internal);
+            for (; !children->Eof(); children->MoveNext())
+                doomed << children->Field(QStringLiteral("ItemID")).toInt();
+            doomed << id;
+        } else if (type == ItemType::Procedure || type == ItemType::Member || type == ItemType::Property) {
+            doomed << id;
+        }
+        for (qint32 item : doomed)
+            DeleteUserRow(item);
+    });
+}
+
+bool CDataProvider::ExistsInBoth(const QString& sql, const QVariantList& params)
+{
+    QUARRY_PROC("CDataProvider.ExistsInBoth");
+    if (!m_icdb->OpenRecordset(sql, RecordsetType::Snapshot, params)->Eof())
+        return true;
+    return !m_ucdb->OpenRecordset(sql, RecordsetType::Snapshot, params)->Eof();
+}
+
+bool CDataProvider::CategoryExists(const QString& title)
+{
+    QUARRY_PROC("CDataProvider.CategoryExists");
+    return ExistsInBoth(QStringLiteral("SELECT tblItemDetails.*, tblItemDetails.Title, tblItemDetails.Type FROM "
+                                       "tblItemDetails WHERE (((tblItemDetails.Title)=?) AND "
+                                       "((tblItemDetails.Type)=0)); "),
+                        {title});
+}
+
+bool CDataProvider::ClassOrModuleExists(const QString& title, qint32 parentID, bool internalCodeParent)
+{
+    QUARRY_PROC("CDataProvider.ClassOrModuleExists");
+    return ExistsInBoth(
+        QStringLiteral("SELECT tblItemDetails.*, tblItemDetails.Title, tblItemDetails.Type, tblItemDetails.Type FROM "
+                       "tblItemDetails WHERE (((tblItemDetails.Title)=?) AND (((tblItemDetails.Type)=3) or "
+                       "((tblItemDetails.Type)=5)) AND ((tblItemDetails.ParentID)=?) AND "
+                       "((tblItemDetails.InternalCodeParent)=?)); "),
+        {title, parentID, DbBool(internalCodeParent)});
+}
+
+bool CDataProvider::MemberOrProcedureExists(const QString& title, qint32 parentID, bool internalCodeParent)
+{
+    QUARRY_PROC("CDataProvider.MemberOrProcedureExists");
+    return ExistsInBoth(
+        QStringLiteral("SELECT tblItemDetails.*, tblItemDetails.Title, tblItemDetails.Type, tblItemDetails.Type FROM "
+                       "tblItemDetails WHERE (((tblItemDetails.Title)=?) AND (((tblItemDetails.Type)=4) or "
+                       "((tblItemDetails.Type)=6) or ((tblItemDetails.Type)=7)) AND ((tblItemDetails.ParentID)=?) "
+                       "AND ((tblItemDetails.InternalCodeParent)=?)); "),
+        {title, parentID, DbBool(internalCodeParent)});
+}
+
+// --- Bookmarks
+
+std::unique_ptr<Recordset> CDataProvider::UserBookMarks(const QString& user)
+{
+    QUARRY_PROC("CDataProvider.UserBookMarks");
+    return m_ucdb->OpenRecordset(
+        QStringLiteral("SELECT tblBookMarks.* FROM tblBookMarks WHERE (((tblBookMarks.User)=?)); "),
+        RecordsetType::Dynaset, {user});
+}
+
+void CDataProvider::AddUserBookMark(const QString& user, const QString& key, const QString& title,
+                                    const QString& note)
+{
+    QUARRY_PROC("CDataProvider.AddUserBookMark");
+    RequireWritable("CDataProvider.AddUserBookMark");
+    m_ucdb->Execute(
+        QStringLiteral("INSERT INTO tblBookMarks ( [Key], User, Title, [Note] ) Values (? , ? , ? , ? ); "),
+        {key, user, title, note});
+}
+
+void CDataProvider::UpdateUserBookMark(const QString& user, const QString& key, const QString& title,
+                                       const QString& note)
+{
+    QUARRY_PROC("CDataProvider.UpdateUserBookMark");
+    RequireWritable("CDataProvider.UpdateUserBookMark");
+    m_ucdb->Execute(QStringLiteral("UPDATE tblBookMarks SET Title = ?, [Note] = ? WHERE (((tblBookMarks.Key)=?) AND "
+                                   "((tblBookMarks.User)=?)); "),
+                    {title, note, key, user});
+}
+
+void CDataProvider::DeleteUserBookMark(const QString& user, const QString& key)
+{
+    QUARRY_PROC("CDataProvider.DeleteUserBookMark");
+    RequireWritable("CDataProvider.DeleteUserBookMark");
+    m_ucdb->Execute(
+        QStringLiteral("DELETE FROM tblBookMarks WHERE (((tblBookMarks.User)=?) and tblBookmarks.Key = ?); "),
+        {user, key});
+}
+
+void CDataProvider::RemoveBookMarks(qint32 itemID)
+{
+    QUARRY_PROC("CDataProvider.RemoveBookMarks");
+    RequireWritable("CDataProvider.RemoveBookMarks");
+    // One letter, then "U" and the number, letter case ignored: U12 never matches U120.
+    m_ucdb->Execute(QStringLiteral("DELETE FROM tblBookMarks WHERE lower(substr([Key], 2)) = ?"),
+                    {QStringLiteral("u") + QString::number(itemID)});
+}
+
+// --- Permissions
+
+bool CDataProvider::VerifyAddEditPermission(qint32 itemID, bool internal, const QString& userName)
+{
+    QUARRY_PROC("CDataProvider.VerifyAddEditPermission");
+    // Walks up to the top-level category; a loop in the parents (a damaged library) stops the walk.
+    QSet<QString> seen;
+    for (;;) {
+        if (seen.contains(MakeKey(itemID, internal)))
+            return false;
+        seen.insert(MakeKey(itemID, internal));
+        Recordset* row = TempCurrentItemDetail(itemID, internal);
+        if (row->NoMatch())
+            return false;
+        if (!internal) {
+            const QString createdBy = ZLSIfNull(row->Field(QStringLiteral("CreatedBy")));
+            const bool mine = createdBy.compare(userName, Qt::CaseInsensitive) == 0;
+            if (!mine && YesNo(row->Field(QStringLiteral("ReadOnly"))))
+                return false;
+        }
+        const qint32 parent = row->Field(QStringLiteral("ParentID")).toInt();
+        if (parent == -1)
+            return true;
+        const bool parentInternal = YesNo(row->Field(QStringLiteral("InternalCodeParent")));
+        itemID = parent;
+        internal = parentInternal;
+    }
+}
+
+bool CDataProvider::VerifyDeletePermission(qint32 itemID, bool internal, const QString& userName)
+{
+    QUARRY_PROC("CDataProvider.VerifyDeletePermission");
+    return VerifyAddEditPermission(itemID, internal, userName) && VerifyCanEditChildren(itemID, internal, userName);
+}
+
+bool CDataProvider::VerifyCanEditChildren(qint32 itemID, bool internal, const QString& userName)
+{
+    QUARRY_PROC("CDataProvider.VerifyCanEditChildren");
+    Recordset* row = TempCurrentItemDetail(itemID, internal);
+    if (row->NoMatch())
+        return true;
+    const int type = row->Field(QStringLiteral("Type")).toInt();
+    std::unique_ptr<Recordset> children;
+    if (type == ItemType::Category)
+        children = OpenUserCategoryChildren(itemID, internal);
+    else if (type == ItemType::Class || type == ItemType::Module)
+        children = OpenUserClassModuleChildren(itemID, internal);
+    else
+        return true;
+    for (; !children->Eof(); children->MoveNext()) {
+        if (YesNo(children->Field(QStringLiteral("InternalCode"))))
+            continue;
+        const QString createdBy = ZLSIfNull(children->Field(QStringLiteral("CreatedBy")));
+        if (YesNo(children->Field(QStringLiteral("ReadOnly"))) && createdBy.compare(userName, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
 }

@@ -2,12 +2,15 @@
 
 #include "store/CItemDetails.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
 class CQuarryError;
+class CRTFSyntax;
 class Database;
 class Recordset;
 
@@ -78,6 +81,54 @@ public:
     bool HasDependencies(qint32 itemID, bool internal, qint32 type, qint32 parentID, bool internalCodeParent);
     std::unique_ptr<Recordset> OtherDependencies(qint32 itemID);
 
+    // --- Writing (the user library only). Every add and update runs the write protocol: up to five attempts, a
+    // conflict (3197, 3260) rolled back and retried after a random wait of 0 to 500 ms, anything else raised.
+    // An add returns the new ItemID; when every attempt met a conflict the last conflict is raised instead.
+    qint32 AddCategory(const CItemDetails& details, const QString& userName);
+    qint32 AddClassModule(const CItemDetails& details, bool withExample, const QString& userName);
+    qint32 AddProcedureMember(const CItemDetails& details, bool withCode, bool withNotes, bool withExample,
+                              const QString& userName);
+    // Updates edit the current user item. With a valid expectedStamp the item's stamp (DateModified, else
+    // DateCreated) is compared with it inside the same write: when another user saved in between, nothing is
+    // written and QuarryErr::StampChanged is raised, so the caller can ask before overwriting.
+    void UpdateCategory(const CItemDetails& details, const QString& userName,
+                        const QDateTime& expectedStamp = QDateTime());
+    void UpdateClassModule(const CItemDetails& details, bool withExample, const QString& userName,
+                           const QDateTime& expectedStamp = QDateTime());
+    void UpdateProcedureMember(const CItemDetails& details, bool withCode, bool withNotes, bool withExample,
+                               const QString& userName, const QDateTime& expectedStamp = QDateTime());
+    // Deletes the current user item, everything under it, their bookmarks and the dependency rows naming them.
+    void DeleteCurrentItem();
+    bool CategoryExists(const QString& title);
+    bool ClassOrModuleExists(const QString& title, qint32 parentID, bool internalCodeParent);
+    bool MemberOrProcedureExists(const QString& title, qint32 parentID, bool internalCodeParent);
+
+    // --- Bookmarks (the user library).
+    std::unique_ptr<Recordset> UserBookMarks(const QString& user);
+    void AddUserBookMark(const QString& user, const QString& key, const QString& title, const QString& note);
+    void UpdateUserBookMark(const QString& user, const QString& key, const QString& title, const QString& note);
+    void DeleteUserBookMark(const QString& user, const QString& key);
+    // Removes every user's bookmarks on user item itemID (aU12, BU12; never aU120 or aI12).
+    void RemoveBookMarks(qint32 itemID);
+
+    // --- Permissions, for any item by its identity.
+    bool VerifyAddEditPermission(qint32 itemID, bool internal, const QString& userName);
+    bool VerifyDeletePermission(qint32 itemID, bool internal, const QString& userName);
+    bool VerifyCanEditChildren(qint32 itemID, bool internal, const QString& userName);
+
+    // The stamp the change check compares: DateModified, else DateCreated; and who set it.
+    static QDateTime StampOf(const Recordset& row);
+    static QString StampUserOf(const Recordset& row);
+
+    // Time and chance, replaceable so that tests are exact and never sleep.
+    using Clock = std::function<QDateTime()>;
+    using RetryWait = std::function<void(int milliseconds)>;
+    using RandomSource = std::function<int(int bound)>;  // 0 <= result < bound
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    void SetRetryWait(RetryWait wait) { m_retryWait = std::move(wait); }
+    void SetRandomSource(RandomSource random) { m_random = std::move(random); }
+    static constexpr int WriteAttempts = 5;
+
     // How many seeks the current-item cursors have made (a repeated request must not seek again).
     int CurrentSeekCount() const;
 
@@ -91,6 +142,16 @@ private:
     void RelocateUser(const CQuarryError& why);
     std::unique_ptr<Recordset> DeclarationLookup(Database& db, qint32 itemID, qint32 parentID);
     Recordset& LookupCursor(bool internal);
+    void RequireWritable(const char* source) const;
+    QString Colour(const QString& text);
+    QDateTime Now() const;
+    // Runs one attempt of a write in a transaction, retrying conflicts as the write protocol says.
+    void WriteWithRetry(const char* source, const std::function<void()>& attempt);
+    void SetTextColumn(Recordset& rs, const char* column, const QString& value);
+    void UpdateCurrent(const char* source, const QDateTime& expectedStamp,
+                       const std::function<void(Recordset&, const QDateTime& now)>& setColumns);
+    bool ExistsInBoth(const QString& sql, const QVariantList& params);
+    void DeleteUserRow(qint32 itemID);
 
     QString m_icdbPath;
     QString m_ucdbPath;
@@ -108,4 +169,8 @@ private:
     std::unique_ptr<Recordset> m_icTreeItems;
     std::unique_ptr<Recordset> m_reservedWords;
     Recordset* m_current = nullptr;
+    std::unique_ptr<CRTFSyntax> m_syntax;
+    Clock m_clock;
+    RetryWait m_retryWait;
+    RandomSource m_random;
 };
