@@ -1,6 +1,7 @@
 #include "store/engine/DbConnection.h"
 
 #include "app/CQuarryError.h"
+#include "store/engine/DbEngine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -179,7 +180,15 @@ void Fail(sqlite3* db, int rc, const QString& source)
 Statement::Statement(sqlite3* db, const QString& sql, const QString& source) : m_db(db), m_source(source)
 {
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    // Preparing reads the schema, and that read does not wait for another process's commit to end: wait here, as
+    // long as any other read would.
+    for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < DbEngine::Instance().BusyTimeoutMs(); waited += 10) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        sqlite3_sleep(10);
+        rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    }
     if (rc != SQLITE_OK)
         Fail(db, rc, source);
 }

@@ -65,7 +65,21 @@ bool HasPlainHeader(const DbConnection& conn)
     dbutil::Fail(db, rc, kSource);
 }
 
+int RunScalarOnce(sqlite3* db, const char* sql, QString* text);
+
+// The first reads of a file read its schema, which does not wait for another process's commit to end: wait here as
+// long as any other read would, so that opening a library while a colleague saves does not fail.
 int RunScalar(sqlite3* db, const char* sql, QString* text)
+{
+    int rc = RunScalarOnce(db, sql, text);
+    for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < DbEngine::Instance().BusyTimeoutMs(); waited += 10) {
+        sqlite3_sleep(10);
+        rc = RunScalarOnce(db, sql, text);
+    }
+    return rc;
+}
+
+int RunScalarOnce(sqlite3* db, const char* sql, QString* text)
 {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
