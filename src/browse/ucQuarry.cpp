@@ -117,6 +117,50 @@ bool ucQuarry::VerifyUserWritable()
     return false;
 }
 
+bool ucQuarry::VerifyAddEditPermission()
+{
+    QUARRY_PROC("ucQuarry.VerifyAddEditPermission");
+    if (!m_provider->CurrentItemDetails())
+        return false;
+    return m_provider->VerifyAddEditPermission(m_provider->CurrentItemID(), m_provider->CurrentItemInternal(),
+                                               COptions::Instance().UserName());
+}
+
+bool ucQuarry::VerifyDeletePermission()
+{
+    QUARRY_PROC("ucQuarry.VerifyDeletePermission");
+    if (!m_provider->CurrentItemDetails())
+        return false;
+    return m_provider->VerifyDeletePermission(m_provider->CurrentItemID(), m_provider->CurrentItemInternal(),
+                                              COptions::Instance().UserName());
+}
+
+void ucQuarry::ShowNoPermission()
+{
+    QUARRY_PROC("ucQuarry.ShowNoPermission");
+    constexpr int HelpTopicPermission = 267;
+    const CResourceFile& res = CResourceFile::Instance();
+    Prompter::Current().MsgBox(res.strNoPermission(), Msg::OKOnly | Msg::Exclamation | Msg::HelpButton,
+                               res.strLongAppName(), HelpTopicPermission);
+}
+
+void ucQuarry::ItemVanished()
+{
+    QUARRY_PROC("ucQuarry.ItemVanished");
+    const qint32 id = m_provider->CurrentItemID();
+    const bool internal = m_provider->CurrentItemInternal();
+    const QString question = QStringLiteral("The item cannot be found.") + CRLF + CRLF +
+                             QStringLiteral("It may have been added or deleted after you started this program.") +
+                             CRLF + QStringLiteral("Would you like to refresh Quarry?");
+    if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question, CResourceFile::Instance().strLongAppName()) ==
+        Msg::Yes) {
+        RefreshDatabase();
+        return;
+    }
+    ucTree->RemoveItem(id, internal);
+    ClearKeysOnShow();
+}
+
 void ucQuarry::LoadResources()
 {
     QUARRY_PROC("ucQuarry.LoadResources");

@@ -36,6 +36,13 @@ public:
     // Commands that would change the user library ask this first: when the library is read-only it says so and
     // refuses, so nothing fails half-way.
     bool VerifyUserWritable();
+    // The permission rules for the current item and the user's name; false when there is no current item.
+    bool VerifyAddEditPermission();
+    bool VerifyDeletePermission();
+    // "You do not have permission to modify this item..." with OK and Help.
+    void ShowNoPermission();
+    // The current item is gone while an edit flow runs: Yes reloads the tree, No removes the item's node.
+    void ItemVanished();
 
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
