@@ -3,6 +3,7 @@
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
 #include "store/engine/DbConnection.h"
+#include "store/engine/DialectSql.h"
 #include "store/engine/Recordset.h"
 
 #include <sqlite3.h>
@@ -67,6 +68,20 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
     QUARRY_PROC("Database.OpenRecordset");
     m_conn->Require("Database.OpenRecordset");
     return std::unique_ptr<Recordset>(new Recordset(m_conn, source, type, params, readOnly));
+}
+
+std::unique_ptr<Recordset> Database::OpenDialectRecordset(const QString& dialect, RecordsetType type)
+{
+    QUARRY_PROC("Database.OpenDialectRecordset");
+    m_conn->Require("Database.OpenDialectRecordset");
+    QString sql;
+    QVariantList params;
+    DialectSql::Translate(dialect, sql, params);
+    if (!m_conn->functionsRegistered) {
+        DialectSql::RegisterFunctions(m_conn->db);
+        m_conn->functionsRegistered = true;
+    }
+    return std::unique_ptr<Recordset>(new Recordset(m_conn, sql, type, params, true));
 }
 
 void Database::BeginTrans()

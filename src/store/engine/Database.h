@@ -39,6 +39,10 @@ public:
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type = RecordsetType::Dynaset,
                                              const QVariantList& params = {}, bool readOnly = false);
 
+    // A statement in the library engine's own dialect (double-quoted literals, Like with * and ?, #dates#), run with
+    // every literal bound as a value. Throws 3075 for text that cannot be read.
+    std::unique_ptr<Recordset> OpenDialectRecordset(const QString& dialect, RecordsetType type = RecordsetType::Snapshot);
+
     void BeginTrans();
     void CommitTrans();
     void Rollback();

@@ -21,6 +21,7 @@ struct DbConnection
     quint64 lockDev = 0;
     quint64 lockIno = 0;
     int transactionDepth = 0;
+    bool functionsRegistered = false;  // the dialect's functions (quarry_like) on this connection
 
     void Close();
     void Require(const char* source) const;
