@@ -9,6 +9,7 @@
 #include "store/modItemKeys.h"
 
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -430,6 +431,41 @@ TEST_F(EngineTest, DatesRoundTripThroughDaylightSavingChanges)
     EXPECT_EQ(order, QList<int>({ids.at(1), ids.at(0), ids.at(2), ids.at(3)}));
 }
 
+namespace
+{
+// Runs the peer as somebody else when the tests run as root (who may read and write anything), from a copy in a
+// folder everybody may enter, wherever the build lies. Returns exit code, and what it printed.
+int RunPeerAsAnotherUser(const QString& folder, const QStringList& args, QString* out, QString* err)
+{
+    QString program = QStringLiteral(QUARRY_PEER);
+    QProcess peer;
+    if (::geteuid() == 0) {
+        static QTemporaryDir open;
+        const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                               QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QFile::setPermissions(open.path(), everybody);
+        const QString copy = open.path() + QStringLiteral("/quarry_peer");
+        if (!QFile::exists(copy))
+            QFile::copy(program, copy);
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
+        program = copy;
+        peer.setChildProcessModifier([]() {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(9);
+        });
+    }
+    peer.setWorkingDirectory(QDir::tempPath());
+    Q_UNUSED(folder);
+    peer.start(program, args);
+    if (!peer.waitForFinished(30000))
+        return -1;
+    *out = QString::fromUtf8(peer.readAllStandardOutput());
+    *err = QString::fromUtf8(peer.readAllStandardError());
+    return peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1;
+}
+} // namespace
+
 // A file this user may not read is reported as such, with its full path: never as missing. Run as another user when
 // the tests run as root, who may read anything.
 TEST_F(EngineTest, UnreadableLibraryIsReportedAsPermissionDenied)
@@ -448,19 +484,11 @@ TEST_F(EngineTest, UnreadableLibraryIsReportedAsPermissionDenied)
             QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         else
             QFile::setPermissions(UCPath(), QFileDevice::Permissions());
-        QProcess peer;
-        if (::geteuid() == 0) {
-            peer.setChildProcessModifier([]() {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(9);
-            });
-        }
-        peer.start(QStringLiteral(QUARRY_PEER), {QStringLiteral("open"), UCPath()});
-        ASSERT_TRUE(peer.waitForFinished(30000));
-        const QString out = QString::fromUtf8(peer.readAllStandardOutput());
+        QString out, err;
+        const int code = RunPeerAsAnotherUser(Folder(), {QStringLiteral("open"), UCPath()}, &out, &err);
         QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        EXPECT_EQ(peer.exitCode(), 3) << c.name;
+        EXPECT_EQ(code, 3) << c.name << ": " << err.toStdString();
         EXPECT_TRUE(out.startsWith(QString::number(QuarryErr::NoPermission))) << c.name << ": " << out.toStdString();
         EXPECT_TRUE(out.contains(UCPath())) << c.name << ": " << out.toStdString();
         EXPECT_TRUE(out.contains(QLatin1String("permission denied"))) << c.name;
@@ -479,18 +507,10 @@ TEST_F(EngineTest, SaveInAFolderThatCannotBeWrittenIsReportedAsSuch)
         QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther);
     }
-    QProcess peer;
-    if (::geteuid() == 0) {
-        peer.setChildProcessModifier([]() {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(9);
-        });
-    }
-    peer.start(QStringLiteral(QUARRY_PEER), {QStringLiteral("add"), UCPath(), QStringLiteral("x")});
-    ASSERT_TRUE(peer.waitForFinished(30000));
-    const QString err = QString::fromUtf8(peer.readAllStandardError());
+    QString out, err;
+    const int code = RunPeerAsAnotherUser(Folder(), {QStringLiteral("add"), UCPath(), QStringLiteral("x")}, &out, &err);
     QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(peer.exitCode(), 1);
+    EXPECT_EQ(code, 1) << err.toStdString();
     EXPECT_TRUE(err.startsWith(QString::number(QuarryErr::NoPermission))) << err.toStdString();
     EXPECT_TRUE(err.contains(QLatin1String("permission denied"))) << err.toStdString();
     EXPECT_TRUE(err.contains(UCPath())) << err.toStdString();
