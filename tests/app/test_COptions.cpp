@@ -1,6 +1,8 @@
 #include "app/COptions.h"
 #include "app/CRegistry.h"
 
+#include "MadeUpFont.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -412,22 +414,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(COptionsFont, FaceThatIsNotInstalledFallsBackToTheGeneralFont)
 {
+    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     COptions::FontDescription d;
     d.FontName = QStringLiteral("No Such Face 4711");
-    EXPECT_EQ(d.ToQFont().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(d.ToQFont().family(), general);
 
-    const QStringList installed = QFontDatabase::families();
-    ASSERT_FALSE(installed.isEmpty());
-    // Pick one that is not the general font, so that keeping it cannot be confused with falling back.
-    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    QString other;
-    for (const QString& family : installed)
-        if (family != general && !QFontDatabase::isPrivateFamily(family))
-            other = family;
-    if (other.isEmpty())
-        GTEST_SKIP() << "only one font family installed";
-    d.FontName = other;
-    EXPECT_EQ(d.ToQFont().family(), other);
+    // An installed face is kept. The face is made here, so that the check does not depend on the fonts (and the
+    // aliases among them) that this machine happens to have.
+    const QString madeUp = QStringLiteral("Quarry Probe Face");
+    const int id = QFontDatabase::addApplicationFontFromData(MadeUpFont(madeUp));
+    ASSERT_NE(id, -1) << "the made-up font was refused";
+    ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(madeUp));
+    d.FontName = madeUp;
+    EXPECT_EQ(d.ToQFont().family(), madeUp);
+    QFontDatabase::removeApplicationFont(id);
 }
 
 TEST(COptionsFont, AttributesSurviveTheTripThroughQFont)
