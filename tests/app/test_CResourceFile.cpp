@@ -159,6 +159,9 @@ const TellingEntry kTelling[] = {
     ENTRY(322, tlbAdlarCode, "View Adlar Code"),
     ENTRY(323, tlbUserCode, "View User Code"),
     ENTRY(324, tlbBothCode, "View Both Adlar And User Code"),
+    // Captions that name the product.
+    ENTRY(303, fraBrowserSettings, "Quarry Settings"),
+    ENTRY(307, chkSaveFormPos, "Save Quarry Window size on close"),
 };
 #undef ENTRY
 } // namespace
