@@ -206,6 +206,27 @@ void CErrHandler::UnwindTo(int depth)
     }
 }
 
+QStringList CErrHandler::Chain(int depth) const
+{
+    QStringList chain;
+    for (int i = 1; i <= qMin(depth, m_maxItems); ++i)
+        chain << m_stack.at(i);
+    if (depth > m_maxItems)
+        chain << m_stack.at(m_maxItems + 2);
+    return chain;
+}
+
+void CErrHandler::ShowChain(const QStringList& chain)
+{
+    for (QString& slot : m_stack)
+        slot.clear();
+    m_depth = int(chain.size());
+    for (int i = 1; i <= qMin(m_depth, m_maxItems); ++i)
+        m_stack[i] = chain.at(i - 1);
+    if (m_depth > m_maxItems)
+        m_stack[m_maxItems + 2] = chain.last();
+}
+
 void CErrHandler::Reset()
 {
     m_depth = 0;
@@ -240,6 +261,9 @@ void CErrHandler::ClearLog()
 
 void CErrHandler::HandleError(const CQuarryError& error)
 {
+    // An error raised outside every procedure has no chain; the stack is then all there is.
+    if (!m_handling && !m_programEnding && !error.Chain().isEmpty())
+        ShowChain(error.Chain());
     HandleError(error.Number(), error.Source(), error.Description());
 }
 
