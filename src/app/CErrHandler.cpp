@@ -3,6 +3,7 @@
 #include "app/AdlarContact.h"
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -129,6 +130,16 @@ SystemFacts ReadSystemFacts(const QString& appFolder, const QString& libraryFile
         }
     }
     return f;
+}
+
+// A heading of the log from the string table. The log is written even when the table cannot be read.
+QString TableText(QString (CResourceFile::*accessor)() const)
+{
+    try {
+        return (CResourceFile::Instance().*accessor)();
+    } catch (const CQuarryError&) {
+        return QString();
+    }
 }
 
 QString AppFilePath()
@@ -325,11 +336,11 @@ QString CErrHandler::BuildLog(QString* report) const
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
 
     QStringList head; // sections 1 and 2
-    head << Rule() << QStringLiteral("         DEBUG AND ERROR INFORMATION FOR Adlar PRODUCTS") << Rule();
-    head << QStringLiteral("         Please fax or mail the contents of this file to Adlar ")
+    head << Rule() << QStringLiteral("         ") + TableText(&CResourceFile::strErrorAndDebugInfo) << Rule();
+    head << QStringLiteral("         ") + TableText(&CResourceFile::strSendThisFileTo)
          << QStringLiteral("                 Technical Support for assistance:") << QString();
     head << AdlarContact::CompanyName() << AdlarContact::SupportMail() << QString();
-    head << QStringLiteral("                   or visit our homepage at:") << QString();
+    head << QStringLiteral("                   ") + TableText(&CResourceFile::strOrVisitOurHomepageAt) << QString();
     head << AdlarContact::SupportUrl() << QString() << Rule();
 
     QStringList body; // sections 3 to 7: also the mailed report
@@ -341,7 +352,7 @@ QString CErrHandler::BuildLog(QString* report) const
 
     const QString appPath = AppFilePath();
     const QString appFolder = AppFolder();
-    body << QLatin1Char('[') + m_appName + QStringLiteral(" Application Error Information") + QLatin1Char(']');
+    body << QLatin1Char('[') + m_appName + TableText(&CResourceFile::strAppErrInfo) + QLatin1Char(']');
     body << Label(QStringLiteral("App EXE")) + QFileInfo(appPath).fileName();
     body << Label(QStringLiteral("App Path")) + QDir::toNativeSeparators(appFolder);
     body << Label(QStringLiteral("Internal Code")) + db.InternalCodePath;
@@ -353,7 +364,7 @@ QString CErrHandler::BuildLog(QString* report) const
     body << Label(QStringLiteral("Error Line")) + QString::number(m_errLine);
     body << QString();
 
-    body << QStringLiteral("Procedure Stack") << QStringLiteral("---------------");
+    body << TableText(&CResourceFile::strProcStack) << QStringLiteral("---------------");
     for (int i = 0; i < m_stack.size(); ++i) {
         if (!m_stack.at(i).isEmpty())
             body << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) + QString(2 * i, QLatin1Char(' ')) +

@@ -1,6 +1,7 @@
 #include "app/CErrHandler.h"
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -741,6 +742,53 @@ TEST_F(ErrorLogTest, MailedReportIsTheRequestFollowedByTheLogsMiddleSections)
     const QStringList middle = lines.mid(from, lines.size() - 1 - from); // without "Current Operation"
     EXPECT_EQ(report.mid(request.size()), middle);
     EXPECT_TRUE(h.ErrorReport().endsWith(QStringLiteral("\r\n")));
+}
+
+// The log's fixed headings are entries of the string table: a table with other texts changes the log.
+class TranslatedLogTest : public ErrorLogTest
+{
+protected:
+    void SetUp() override
+    {
+        ErrorLogTest::SetUp();
+        QFile file(QString::fromLatin1(CResourceFile::ResourcePath));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() == 3 && translated.contains(fields.at(0).toInt()))
+                line = fields.at(0) + QLatin1Char('\t') + fields.at(1) + QLatin1Char('\t') +
+                       translated.value(fields.at(0).toInt());
+        }
+        CResourceFile::Instance().LoadTable(lines.join(QLatin1Char('\n')).toUtf8());
+    }
+    void TearDown() override
+    {
+        CResourceFile::Instance().LoadBuiltInTable();
+        ErrorLogTest::TearDown();
+    }
+
+    const QMap<int, QString> translated = {
+        {193, QStringLiteral("Bitte senden Sie diese Datei an Adlar ")},
+        {194, QStringLiteral("FEHLER- UND DEBUGINFORMATIONEN")},
+        {195, QStringLiteral("oder besuchen Sie uns unter:")},
+        {372, QStringLiteral(" Fehlerinformationen")},
+        {380, QStringLiteral("Prozedurstapel")},
+    };
+};
+
+TEST_F(TranslatedLogTest, HeadingsComeFromTheStringTable)
+{
+    const QStringList lines = HandleTypicalError();
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.at(1), QStringLiteral("         FEHLER- UND DEBUGINFORMATIONEN"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("         Bitte senden Sie diese Datei an Adlar "));
+    EXPECT_EQ(lines.at(9), QStringLiteral("                   oder besuchen Sie uns unter:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[Quarry Fehlerinformationen]")));
+    EXPECT_EQ(Section(lines, QStringLiteral("Prozedurstapel")),
+              QStringList({QStringLiteral("---------------"), QStringLiteral("01  modMain.Main"),
+                           QStringLiteral("02    CDataProvider.OpenDatabases")}));
+    EXPECT_TRUE(h.ErrorReport().contains(QStringLiteral("\r\nProzedurstapel\r\n")));
 }
 
 // --- helpers

@@ -205,6 +205,23 @@ TEST_F(CResourceFileTest, ReadOnlyKeyNameIsSharedByTwoEntries)
     EXPECT_NE(rf.Text(126), rf.Text(310));
 }
 
+TEST_F(CResourceFileTest, AnotherTableReplacesTheTextsUntilTheBuiltInOneIsLoadedAgain)
+{
+    CResourceFile& table = CResourceFile::Instance();
+    table.LoadTable("101\tstrLongAppName\tSteinbruch\n192\tmsgMustEnterUserName\tBitte einen Namen eingeben\n");
+    EXPECT_EQ(table.strLongAppName(), QStringLiteral("Steinbruch"));
+    EXPECT_EQ(table.msgMustEnterUserName(), QStringLiteral("Bitte einen Namen eingeben"));
+    EXPECT_THROW((void)table.strOn(), CQuarryError) << "an entry the table lacks raises, as ever";
+
+    // A malformed table changes nothing.
+    EXPECT_THROW(table.LoadTable("101\tstrLongAppName\n"), CQuarryError);
+    EXPECT_EQ(table.strLongAppName(), QStringLiteral("Steinbruch"));
+
+    table.LoadBuiltInTable();
+    EXPECT_EQ(table.strLongAppName(), QStringLiteral("Quarry"));
+    EXPECT_EQ(table.strOn(), QStringLiteral(" on "));
+}
+
 TEST(CResourceFileParse, EscapesDecode)
 {
     struct Case
