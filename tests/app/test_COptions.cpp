@@ -358,7 +358,8 @@ struct UserNameCase
     bool withAsker;
     QString answer;
     bool expectAsked;
-    QString expectName;
+    QString expectName; // "<logon>": the platform's logon name
+    bool expectKept;    // stored for the next run
 };
 
 class UserNameTest : public OptionsFixture, public ::testing::WithParamInterface<UserNameCase>
@@ -392,25 +393,37 @@ TEST_P(UserNameTest, AskedOnlyWhenEmptyAndTheAnswerIsStoredAtOnce)
         EXPECT_EQ(offered, COptions::LogonName());
         EXPECT_FALSE(othersWrittenBeforeAsking) << "the first-run user is asked before anything else is read";
     }
-    if (!expectName.isEmpty()) {
+    if (c.expectKept) {
         EXPECT_TRUE(SameStored(Stored("UserName"), expectName));
+    } else {
+        EXPECT_TRUE(Stored("UserName").toString().isEmpty());
     }
 
-    // A run that ends without a name asks again next time.
+    // A run that ends without a confirmed name asks again next time, even after writing its options back.
     COptions::Reset();
+    EXPECT_EQ(Stored("UserName").toString(), c.expectKept ? expectName : QString());
     asked = 0;
     COptions::Instance();
-    EXPECT_EQ(asked, c.withAsker && expectName.isEmpty() ? 1 : 0);
+    EXPECT_EQ(asked, c.expectKept ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FirstRun, UserNameTest,
-    ::testing::Values(UserNameCase{"NoValue", std::nullopt, true, " Ada ", true, " Ada "},
-                      UserNameCase{"EmptyValue", QString(), true, "Grace", true, "Grace"},
-                      UserNameCase{"NameKnown", QStringLiteral("Bob"), true, "Grace", false, "Bob"},
-                      UserNameCase{"NoAnswer", std::nullopt, true, QString(), true, QString()},
-                      UserNameCase{"NoAskerTakesLogonName", std::nullopt, false, QString(), false, "<logon>"}),
+    ::testing::Values(UserNameCase{"NoValue", std::nullopt, true, " Ada ", true, " Ada ", true},
+                      UserNameCase{"EmptyValue", QString(), true, "Grace", true, "Grace", true},
+                      UserNameCase{"NameKnown", QStringLiteral("Bob"), true, "Grace", false, "Bob", true},
+                      // The window closed without an answer: the session stamps the logon name.
+                      UserNameCase{"NoAnswer", std::nullopt, true, QString(), true, "<logon>", false},
+                      UserNameCase{"NoAskerTakesLogonName", std::nullopt, false, QString(), false, "<logon>", true}),
     [](const ::testing::TestParamInfo<UserNameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(OptionsFixture, NameChosenLaterInASessionWithoutOneIsKept)
+{
+    COptions::SetUserNameAsker([](const QString&) { return QString(); });
+    COptions::Instance().SetUserName(QStringLiteral("Chosen in the options"));
+    COptions::Reset();
+    EXPECT_TRUE(SameStored(Stored("UserName"), QStringLiteral("Chosen in the options")));
+}
 
 TEST(COptionsFont, FaceThatIsNotInstalledFallsBackToTheGeneralFont)
 {
