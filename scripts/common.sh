@@ -2,7 +2,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils)
+# fontconfig and fonts-dejavu-core: a base image may have no font at all, and the program draws its text (and its
+# code, in a fixed-width face) with them.
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils
+    fontconfig fonts-dejavu-core)
 
 install_missing() {
     local missing=()

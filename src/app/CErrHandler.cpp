@@ -3,6 +3,7 @@
 #include "app/AdlarContact.h"
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -131,6 +132,16 @@ SystemFacts ReadSystemFacts(const QString& appFolder, const QString& libraryFile
     return f;
 }
 
+// A heading of the log from the string table. The log is written even when the table cannot be read.
+QString TableText(QString (CResourceFile::*accessor)() const)
+{
+    try {
+        return (CResourceFile::Instance().*accessor)();
+    } catch (const CQuarryError&) {
+        return QString();
+    }
+}
+
 QString AppFilePath()
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
@@ -206,6 +217,27 @@ void CErrHandler::UnwindTo(int depth)
     }
 }
 
+QStringList CErrHandler::Chain(int depth) const
+{
+    QStringList chain;
+    for (int i = 1; i <= qMin(depth, m_maxItems); ++i)
+        chain << m_stack.at(i);
+    if (depth > m_maxItems)
+        chain << m_stack.at(m_maxItems + 2);
+    return chain;
+}
+
+void CErrHandler::ShowChain(const QStringList& chain)
+{
+    for (QString& slot : m_stack)
+        slot.clear();
+    m_depth = int(chain.size());
+    for (int i = 1; i <= qMin(m_depth, m_maxItems); ++i)
+        m_stack[i] = chain.at(i - 1);
+    if (m_depth > m_maxItems)
+        m_stack[m_maxItems + 2] = chain.last();
+}
+
 void CErrHandler::Reset()
 {
     m_depth = 0;
@@ -240,6 +272,9 @@ void CErrHandler::ClearLog()
 
 void CErrHandler::HandleError(const CQuarryError& error)
 {
+    // An error raised outside every procedure has no chain; the stack is then all there is.
+    if (!m_handling && !m_programEnding && !error.Chain().isEmpty())
+        ShowChain(error.Chain());
     HandleError(error.Number(), error.Source(), error.Description());
 }
 
@@ -312,11 +347,11 @@ QString CErrHandler::BuildLog(QString* report) const
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
 
     QStringList head; // sections 1 and 2
-    head << Rule() << QStringLiteral("         DEBUG AND ERROR INFORMATION FOR Adlar PRODUCTS") << Rule();
-    head << QStringLiteral("         Please fax or mail the contents of this file to Adlar ")
+    head << Rule() << QStringLiteral("         ") + TableText(&CResourceFile::strErrorAndDebugInfo) << Rule();
+    head << QStringLiteral("         ") + TableText(&CResourceFile::strSendThisFileTo)
          << QStringLiteral("                 Technical Support for assistance:") << QString();
     head << AdlarContact::CompanyName() << AdlarContact::SupportMail() << QString();
-    head << QStringLiteral("                   or visit our homepage at:") << QString();
+    head << QStringLiteral("                   ") + TableText(&CResourceFile::strOrVisitOurHomepageAt) << QString();
     head << AdlarContact::SupportUrl() << QString() << Rule();
 
     QStringList body; // sections 3 to 7: also the mailed report
@@ -328,7 +363,7 @@ QString CErrHandler::BuildLog(QString* report) const
 
     const QString appPath = AppFilePath();
     const QString appFolder = AppFolder();
-    body << QLatin1Char('[') + m_appName + QStringLiteral(" Application Error Information") + QLatin1Char(']');
+    body << QLatin1Char('[') + m_appName + TableText(&CResourceFile::strAppErrInfo) + QLatin1Char(']');
     body << Label(QStringLiteral("App EXE")) + QFileInfo(appPath).fileName();
     body << Label(QStringLiteral("App Path")) + QDir::toNativeSeparators(appFolder);
     body << Label(QStringLiteral("Internal Code")) + db.InternalCodePath;
@@ -340,7 +375,7 @@ QString CErrHandler::BuildLog(QString* report) const
     body << Label(QStringLiteral("Error Line")) + QString::number(m_errLine);
     body << QString();
 
-    body << QStringLiteral("Procedure Stack") << QStringLiteral("---------------");
+    body << TableText(&CResourceFile::strProcStack) << QStringLiteral("---------------");
     for (int i = 0; i < m_stack.size(); ++i) {
         if (!m_stack.at(i).isEmpty())
             body << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) + QString(2 * i, QLatin1Char(' ')) +

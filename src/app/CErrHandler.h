@@ -39,6 +39,9 @@ public:
     QString StackSlot(int i) const;
     // Pops until the depth is at most depth, clearing every slot above it.
     void UnwindTo(int depth);
+    // The names of levels 1 to depth, outermost first; levels past MaxProcStackItems are represented by the name in
+    // the last slot, as the stack keeps them.
+    QStringList Chain(int depth) const;
 
     int MaxProcStackItems() const { return m_maxItems; }
     // Re-creates the stack with room for n names; the names that still fit and the depth are kept.
@@ -78,7 +81,8 @@ public:
     void ClearLog();
 
     // Handles an error that no procedure expected: records it, writes the log, shows the optional message and
-    // then the error window (through the presenter). Never re-entered, never throws.
+    // then the error window (through the presenter). Never re-entered, never throws. An error of ours brings the
+    // chain of procedures where it arose, which takes the place of the stack.
     void HandleError(const CQuarryError& error);
     void HandleError(long number, const QString& source, const QString& description, long line = 0);
 
@@ -124,6 +128,7 @@ public:
 private:
     CErrHandler();
     QString BuildLog(QString* report) const;
+    void ShowChain(const QStringList& chain);
 
     int m_maxItems = 50;
     int m_depth = 0;

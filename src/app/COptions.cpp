@@ -181,9 +181,12 @@ void COptions::ReadUserName()
         return;
     const QString logon = LogonName();
     const QString answer = Asker() ? Asker()(logon) : logon;
-    // No answer leaves the name empty, so that the next run asks again.
-    if (answer.isEmpty())
+    // No answer: items of this run are stamped with the logon name, which is not stored, so the next run asks again.
+    if (answer.isEmpty()) {
+        m_strUserName = logon;
+        m_userNameForSessionOnly = true;
         return;
+    }
     m_strUserName = answer;
     reg.SetKeyValue(OptionsKey(), QStringLiteral("UserName"), m_strUserName, CRegistry::KindText);
 }
@@ -226,6 +229,8 @@ void COptions::WriteSlot(const Slot& slot) const
 {
     QUARRY_PROC("COptions.WriteSlot");
     const QString name = QString::fromLatin1(slot.valueName);
+    if (slot.text == &COptions::m_strUserName && m_userNameForSessionOnly)
+        return;
     const CRegistry reg;
     if (slot.font)
         WriteFont(name, this->*slot.font);

@@ -69,7 +69,12 @@ public:
     static qint32 FromQColor(const QColor& color);
 
     const QString& UserName() const { return m_strUserName; }
-    void SetUserName(const QString& value) { m_strUserName = value; }
+    // A name set here is kept, even in a session that runs on the logon name.
+    void SetUserName(const QString& value)
+    {
+        m_strUserName = value;
+        m_userNameForSessionOnly = false;
+    }
     qint32 IncludeDependencies() const { return m_lngIncludeDependencies; }
     void SetIncludeDependencies(qint32 value) { m_lngIncludeDependencies = value; }
     qint32 IncludeComments() const { return m_lngIncludeComments; }
@@ -148,6 +153,9 @@ private:
     void WriteFont(const QString& subKey, const FontDescription& font) const;
 
     QString m_strUserName;
+    // The first-run window was closed without an answer: the logon name stands in for this run only, so that the
+    // next start asks again.
+    bool m_userNameForSessionOnly = false;
     qint32 m_lngIncludeDependencies = 1;
     qint32 m_lngIncludeComments = 1;
     QString m_strDefaultSuffix;

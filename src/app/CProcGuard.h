@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QStringList>
 #include <exception>
 
-// Registers a procedure on the error handler's stack for the length of a scope. A normal exit pops the name;
-// leaving by an exception keeps it, so that the error log shows the chain that failed.
+// Registers a procedure on the error handler's stack for the length of a scope. A normal exit pops the name, and
+// with it any name a caught error left above it; leaving by an exception keeps it, so that the error log shows the
+// chain that failed.
 class CProcGuard
 {
 public:
@@ -12,8 +14,12 @@ public:
     CProcGuard(const CProcGuard&) = delete;
     CProcGuard& operator=(const CProcGuard&) = delete;
 
+    // The procedures running now, outermost first: an error records them where it arises.
+    static QStringList LiveChain();
+
 private:
     int m_uncaught;
+    bool m_registered;
 };
 
 #define QUARRY_PROC_CAT2(a, b) a##b

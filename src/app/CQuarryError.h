@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/CProcGuard.h"
+
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <string>
 
@@ -33,7 +36,7 @@ class CQuarryError : public std::exception
 public:
     CQuarryError(long number, QString source, QString description)
         : m_number(number), m_source(std::move(source)), m_description(std::move(description)),
-          m_what(m_description.toStdString())
+          m_what(m_description.toStdString()), m_chain(CProcGuard::LiveChain())
     {
     }
 
@@ -41,10 +44,14 @@ public:
     const QString& Source() const { return m_source; }
     const QString& Description() const { return m_description; }
     const char* what() const noexcept override { return m_what.c_str(); }
+    // The procedures that were running where the error arose, outermost first. The log shows this chain: by the
+    // time the error is handled, clean-ups and earlier caught errors may have changed the stack.
+    const QStringList& Chain() const { return m_chain; }
 
 private:
     long m_number;
     QString m_source;
     QString m_description;
     std::string m_what;
+    QStringList m_chain;
 };

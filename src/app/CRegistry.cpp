@@ -1,12 +1,19 @@
 #include "app/CRegistry.h"
 
 #include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "platform/Prompter.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
-#include <memory>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <memory>
 
 namespace {
 // INI groups use "/" where the key paths use "\".
@@ -56,12 +63,83 @@ QSettings& Open(CRegistry::RootKey root)
     return **it;
 }
 
+// Says once per run (per settings folder) that the settings cannot be kept, and why.
+void WarnIfNotWritten(const QSettings& s)
+{
+    QUARRY_PROC("CRegistry.WarnIfNotWritten");
+    // Only a failed write: a file that reads badly is rewritten whole by the next write.
+    if (s.status() != QSettings::AccessError)
+        return;
+    static QSet<QString> warned;
+    const QString file = s.fileName();
+    const QString folder = QFileInfo(file).path();
+    if (warned.contains(folder))
+        return;
+    warned.insert(folder);
+    // Not a string table entry: the table has no message for this.
+    const QString text = QStringLiteral("Quarry cannot save its settings to %1: %2.\n\nSettings changed in this "
+                                        "session will not be kept.")
+                             .arg(QDir::toNativeSeparators(file), CRegistry::WriteProblem(file));
+    // Start-up shows the wait cursor; a message needs the arrow.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    try {
+        Prompter::Current().MsgBox(text, Msg::OKOnly | Msg::Exclamation);
+    } catch (const CQuarryError&) {
+        // No prompter (a tool without windows): nobody to tell.
+    }
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Sync(QSettings& s)
+{
+    s.sync();
+    WarnIfNotWritten(s);
+}
+
 void Written(QSettings& s)
 {
     if (g_batchDepth == 0)
-        s.sync();
+        Sync(s);
 }
 } // namespace
+
+QString CRegistry::WriteProblem(const QString& file)
+{
+    QUARRY_PROC("CRegistry.WriteProblem");
+    const QString folder = QFileInfo(file).path();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists()) {
+        QString ancestor = QFileInfo(folder).path();
+        while (!QFileInfo::exists(ancestor) && QFileInfo(ancestor).path() != ancestor)
+            ancestor = QFileInfo(ancestor).path();
+        const QFileInfo ancestorInfo(ancestor);
+        QString why = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        if (ancestorInfo.exists() && !ancestorInfo.isDir())
+            why += QStringLiteral(": %1 is a file").arg(QDir::toNativeSeparators(ancestor));
+        else if (ancestorInfo.exists() && !ancestorInfo.isWritable())
+            why += QStringLiteral(": %1 is not writable").arg(QDir::toNativeSeparators(ancestor));
+        return why;
+    }
+    if (!folderInfo.isDir())
+        return QStringLiteral("%1 is a file, not a folder").arg(QDir::toNativeSeparators(folder));
+    if (!folderInfo.isWritable())
+        return QStringLiteral("the folder %1 is not writable").arg(QDir::toNativeSeparators(folder));
+    const QFileInfo fileInfo(file);
+    if (fileInfo.isDir())
+        return QStringLiteral("a folder stands in its place");
+    if (fileInfo.exists() && !fileInfo.isWritable())
+        return QStringLiteral("the file is read-only");
+    // Nothing visibly wrong: a trial write tells what the system says (a full disk, say).
+    QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write(QByteArray(64 * 1024, ' ')) < 0 || !probe.flush())
+        return probe.errorString();
+    return QStringLiteral("the file could not be written");
+}
 
 CRegistry::BatchScope::BatchScope()
 {
@@ -71,8 +149,8 @@ CRegistry::BatchScope::BatchScope()
 CRegistry::BatchScope::~BatchScope()
 {
     if (--g_batchDepth == 0) {
-        Open(CurrentUser).sync();
-        Open(LocalMachine).sync();
+        Sync(Open(CurrentUser));
+        Sync(Open(LocalMachine));
     }
 }
 

@@ -6,7 +6,8 @@
 
 // The settings store: two roots (the current user's and the machine's), each an INI file, with the same key paths
 // as ever ("SOFTWARE\Adlar\Quarry\6.0\Options"). QUARRY_SETTINGS_DIR names the folder of both files, so that tests
-// and portable installs never touch the real ones.
+// and portable installs never touch the real ones. A write that does not reach the disk is reported through the
+// prompter, once per run: otherwise settings, the user's name among them, would be lost without a word.
 class CRegistry
 {
 public:
@@ -47,6 +48,10 @@ public:
     // Where the two roots live.
     static QString SettingsFolder();
     static QString RootFile(RootKey root);
+
+    // Why file cannot be written, as a phrase for a message ("the file is read-only"); looked for when a write
+    // has failed.
+    static QString WriteProblem(const QString& file);
 
 private:
     RootKey m_root;

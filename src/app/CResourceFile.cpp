@@ -138,6 +138,24 @@ QUARRY_STRING_TABLE(QUARRY_STRING_DEFINE, QUARRY_STRING_DEFINE_R)
 #undef QUARRY_STRING_DEFINE
 #undef QUARRY_STRING_DEFINE_R
 
+void CResourceFile::LoadTable(const QByteArray& utf8)
+{
+    QUARRY_PROC("CResourceFile.LoadTable");
+    const QMap<int, Entry> entries = Parse(utf8);
+    QMap<int, QString> texts;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        texts.insert(it.key(), it.value().text);
+    m_texts = std::move(texts);
+    m_loaded = true;
+}
+
+void CResourceFile::LoadBuiltInTable()
+{
+    QUARRY_PROC("CResourceFile.LoadBuiltInTable");
+    m_texts.clear();
+    m_loaded = false;
+}
+
 void CResourceFile::EnsureLoaded() const
 {
     QUARRY_PROC("CResourceFile.EnsureLoaded");

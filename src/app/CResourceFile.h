@@ -317,6 +317,12 @@ public:
     // Every id of the list, ascending.
     QList<int> Ids() const;
 
+    // Reads the texts from another table in the same format (a translation, or a test's own texts) instead of
+    // the built-in one; a malformed table raises as Parse does and leaves the texts as they were.
+    void LoadTable(const QByteArray& utf8);
+    // Back to the built-in table, read again on the next use.
+    void LoadBuiltInTable();
+
     // One read-only accessor per entry, named by its key name (see XR above for the one exception).
 #define QUARRY_STRING_DECLARE(id, name) QString name() const;
 #define QUARRY_STRING_DECLARE_R(id, keyName, accessor) QString accessor() const;

@@ -1,6 +1,7 @@
 #include "app/CErrHandler.h"
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,15 @@
 #include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <vector>
+
+// Readable failure messages; internal, so that other test files may print these their own way.
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 // Records every message; any other question is a fault in the code under test.
@@ -297,6 +305,132 @@ TEST_F(ErrHandlerTest, GuardedRoutesEveryKindOfExceptionToTheHandlerAndUnwindsTh
     presented.clear();
     CErrHandler::Guarded([] { QUARRY_PROC("ucQuarry.Nothing"); });
     EXPECT_TRUE(presented.empty());
+}
+
+// Failures in the sequences below are reported with the chain of the procedure that failed: names that a caught,
+// expected error left behind belong to an error that is over.
+TEST_F(ErrHandlerTest, ACaughtErrorLeavesNoNameForTheNextFailureToBeBlamedOn)
+{
+    const auto expectedError = [] {
+        QUARRY_PROC("CDataProvider.ReadRow");
+        throw CQuarryError(QuarryErr::RowDeleted, QStringLiteral("CDataProvider.ReadRow"), QStringLiteral("gone"));
+    };
+    const auto catching = [&] {
+        QUARRY_PROC("ucQuarry.TryRead");
+        try {
+            expectedError();
+        } catch (const CQuarryError&) {
+        }
+    };
+    const auto failing = [] {
+        QUARRY_PROC("CDataProvider.SaveItem");
+        throw CQuarryError(QuarryErr::RowLocked, QStringLiteral("CDataProvider.SaveItem"), QStringLiteral("locked"));
+    };
+    const auto cleanup = [] { QUARRY_PROC("CDataProvider.Rollback"); };
+    const auto foreignFailing = [] {
+        QUARRY_PROC("CTokenizer.Next");
+        throw std::runtime_error("bad token");
+    };
+    const auto unexpected = [] {
+        throw CQuarryError(QuarryErr::InvalidArgument, QStringLiteral("ucQuarry.Save"), QStringLiteral("unexpected"));
+    };
+
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Body; // runs inside "ucQuarry.Save"
+        QStringList Chain;          // the stack the handler reports, bottom first
+    };
+    const QString save = QStringLiteral("ucQuarry.Save");
+    const std::vector<Case> cases = {
+        {"a later procedure fails",
+         [&] {
+             catching();
+             failing();
+         },
+         {save, QStringLiteral("CDataProvider.SaveItem")}},
+        {"the procedure that caught it fails itself",
+         [&] {
+             try {
+                 expectedError();
+             } catch (const CQuarryError&) {
+             }
+             unexpected();
+         },
+         {save}},
+        {"the caller of the procedure that caught it fails",
+         [&] {
+             catching();
+             unexpected();
+         },
+         {save}},
+        {"a clean-up runs before the error goes on",
+         [&] {
+             try {
+                 failing();
+             } catch (const CQuarryError&) {
+                 cleanup();
+                 throw;
+             }
+         },
+         {save, QStringLiteral("CDataProvider.SaveItem")}},
+        {"an error that is not ours fails a later procedure",
+         [&] {
+             catching();
+             foreignFailing();
+         },
+         {save, QStringLiteral("CTokenizer.Next")}},
+    };
+    QStringList stackShown;
+    h.SetPresenter([&](long, const QString&, const QString&) {
+        stackShown.clear();
+        for (int i = 1; i <= h.Depth(); ++i)
+            stackShown << h.StackSlot(i);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        h.Reset();
+        stackShown.clear();
+        CErrHandler::Guarded([&] {
+            QUARRY_PROC("ucQuarry.Save");
+            c.Body();
+        });
+        EXPECT_EQ(h.ErrProcedure(), c.Chain.last());
+        EXPECT_EQ(stackShown, c.Chain);
+        QStringList logged;
+        for (qsizetype i = 0; i < c.Chain.size(); ++i)
+            logged << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) +
+                          QString(2 * (i + 1), QLatin1Char(' ')) + c.Chain.at(i);
+        EXPECT_EQ(Section(LinesOf(ReadLog()), QStringLiteral("Procedure Stack")).mid(1), logged);
+        EXPECT_EQ(h.Depth(), 0);
+    }
+}
+
+TEST_F(ErrHandlerTest, ProceduresRunWhileAnErrorIsHandledLeaveTheFailingChainAlone)
+{
+    // The library facts and the error window run procedures of their own while the error is handled.
+    h.SetDbFactsProvider([] {
+        QUARRY_PROC("CDataProvider.Version");
+        return CErrLogDbFacts();
+    });
+    QStringList stackShown;
+    h.SetPresenter([&](long, const QString&, const QString&) {
+        QUARRY_PROC("frmErrorHandler.Form_Load");
+        for (int i = 1; i <= h.Depth(); ++i)
+            stackShown << h.StackSlot(i);
+    });
+    QUARRY_PROC("frmQuarry.mnuSave_Click");
+    CErrHandler::Guarded([] {
+        QUARRY_PROC("CDataProvider.SaveItem");
+        throw CQuarryError(QuarryErr::RowLocked, QStringLiteral("CDataProvider.SaveItem"), QStringLiteral("locked"));
+    });
+    const QStringList chain = {QStringLiteral("frmQuarry.mnuSave_Click"), QStringLiteral("CDataProvider.SaveItem")};
+    EXPECT_EQ(stackShown, chain);
+    EXPECT_EQ(
+        Section(LinesOf(ReadLog()), QStringLiteral("Procedure Stack")).mid(1),
+        QStringList({QStringLiteral("01  frmQuarry.mnuSave_Click"), QStringLiteral("02    CDataProvider.SaveItem")}));
+    EXPECT_EQ(h.Depth(), 1);
+    EXPECT_EQ(h.StackSlot(1), chain.first());
 }
 
 // --- handling
@@ -608,6 +742,53 @@ TEST_F(ErrorLogTest, MailedReportIsTheRequestFollowedByTheLogsMiddleSections)
     const QStringList middle = lines.mid(from, lines.size() - 1 - from); // without "Current Operation"
     EXPECT_EQ(report.mid(request.size()), middle);
     EXPECT_TRUE(h.ErrorReport().endsWith(QStringLiteral("\r\n")));
+}
+
+// The log's fixed headings are entries of the string table: a table with other texts changes the log.
+class TranslatedLogTest : public ErrorLogTest
+{
+protected:
+    void SetUp() override
+    {
+        ErrorLogTest::SetUp();
+        QFile file(QString::fromLatin1(CResourceFile::ResourcePath));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() == 3 && translated.contains(fields.at(0).toInt()))
+                line = fields.at(0) + QLatin1Char('\t') + fields.at(1) + QLatin1Char('\t') +
+                       translated.value(fields.at(0).toInt());
+        }
+        CResourceFile::Instance().LoadTable(lines.join(QLatin1Char('\n')).toUtf8());
+    }
+    void TearDown() override
+    {
+        CResourceFile::Instance().LoadBuiltInTable();
+        ErrorLogTest::TearDown();
+    }
+
+    const QMap<int, QString> translated = {
+        {193, QStringLiteral("Bitte senden Sie diese Datei an Adlar ")},
+        {194, QStringLiteral("FEHLER- UND DEBUGINFORMATIONEN")},
+        {195, QStringLiteral("oder besuchen Sie uns unter:")},
+        {372, QStringLiteral(" Fehlerinformationen")},
+        {380, QStringLiteral("Prozedurstapel")},
+    };
+};
+
+TEST_F(TranslatedLogTest, HeadingsComeFromTheStringTable)
+{
+    const QStringList lines = HandleTypicalError();
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.at(1), QStringLiteral("         FEHLER- UND DEBUGINFORMATIONEN"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("         Bitte senden Sie diese Datei an Adlar "));
+    EXPECT_EQ(lines.at(9), QStringLiteral("                   oder besuchen Sie uns unter:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[Quarry Fehlerinformationen]")));
+    EXPECT_EQ(Section(lines, QStringLiteral("Prozedurstapel")),
+              QStringList({QStringLiteral("---------------"), QStringLiteral("01  modMain.Main"),
+                           QStringLiteral("02    CDataProvider.OpenDatabases")}));
+    EXPECT_TRUE(h.ErrorReport().contains(QStringLiteral("\r\nProzedurstapel\r\n")));
 }
 
 // --- helpers

@@ -1,6 +1,8 @@
 #include "app/COptions.h"
 #include "app/CRegistry.h"
 
+#include "MadeUpFont.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -356,7 +358,8 @@ struct UserNameCase
     bool withAsker;
     QString answer;
     bool expectAsked;
-    QString expectName;
+    QString expectName; // "<logon>": the platform's logon name
+    bool expectKept;    // stored for the next run
 };
 
 class UserNameTest : public OptionsFixture, public ::testing::WithParamInterface<UserNameCase>
@@ -390,44 +393,54 @@ TEST_P(UserNameTest, AskedOnlyWhenEmptyAndTheAnswerIsStoredAtOnce)
         EXPECT_EQ(offered, COptions::LogonName());
         EXPECT_FALSE(othersWrittenBeforeAsking) << "the first-run user is asked before anything else is read";
     }
-    if (!expectName.isEmpty()) {
+    if (c.expectKept) {
         EXPECT_TRUE(SameStored(Stored("UserName"), expectName));
+    } else {
+        EXPECT_TRUE(Stored("UserName").toString().isEmpty());
     }
 
-    // A run that ends without a name asks again next time.
+    // A run that ends without a confirmed name asks again next time, even after writing its options back.
     COptions::Reset();
+    EXPECT_EQ(Stored("UserName").toString(), c.expectKept ? expectName : QString());
     asked = 0;
     COptions::Instance();
-    EXPECT_EQ(asked, c.withAsker && expectName.isEmpty() ? 1 : 0);
+    EXPECT_EQ(asked, c.expectKept ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FirstRun, UserNameTest,
-    ::testing::Values(UserNameCase{"NoValue", std::nullopt, true, " Ada ", true, " Ada "},
-                      UserNameCase{"EmptyValue", QString(), true, "Grace", true, "Grace"},
-                      UserNameCase{"NameKnown", QStringLiteral("Bob"), true, "Grace", false, "Bob"},
-                      UserNameCase{"NoAnswer", std::nullopt, true, QString(), true, QString()},
-                      UserNameCase{"NoAskerTakesLogonName", std::nullopt, false, QString(), false, "<logon>"}),
+    ::testing::Values(UserNameCase{"NoValue", std::nullopt, true, " Ada ", true, " Ada ", true},
+                      UserNameCase{"EmptyValue", QString(), true, "Grace", true, "Grace", true},
+                      UserNameCase{"NameKnown", QStringLiteral("Bob"), true, "Grace", false, "Bob", true},
+                      // The window closed without an answer: the session stamps the logon name.
+                      UserNameCase{"NoAnswer", std::nullopt, true, QString(), true, "<logon>", false},
+                      UserNameCase{"NoAskerTakesLogonName", std::nullopt, false, QString(), false, "<logon>", true}),
     [](const ::testing::TestParamInfo<UserNameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(OptionsFixture, NameChosenLaterInASessionWithoutOneIsKept)
+{
+    COptions::SetUserNameAsker([](const QString&) { return QString(); });
+    COptions::Instance().SetUserName(QStringLiteral("Chosen in the options"));
+    COptions::Reset();
+    EXPECT_TRUE(SameStored(Stored("UserName"), QStringLiteral("Chosen in the options")));
+}
 
 TEST(COptionsFont, FaceThatIsNotInstalledFallsBackToTheGeneralFont)
 {
+    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     COptions::FontDescription d;
     d.FontName = QStringLiteral("No Such Face 4711");
-    EXPECT_EQ(d.ToQFont().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(d.ToQFont().family(), general);
 
-    const QStringList installed = QFontDatabase::families();
-    ASSERT_FALSE(installed.isEmpty());
-    // Pick one that is not the general font, so that keeping it cannot be confused with falling back.
-    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    QString other;
-    for (const QString& family : installed)
-        if (family != general && !QFontDatabase::isPrivateFamily(family))
-            other = family;
-    if (other.isEmpty())
-        GTEST_SKIP() << "only one font family installed";
-    d.FontName = other;
-    EXPECT_EQ(d.ToQFont().family(), other);
+    // An installed face is kept. The face is made here, so that the check does not depend on the fonts (and the
+    // aliases among them) that this machine happens to have.
+    const QString madeUp = QStringLiteral("Quarry Probe Face");
+    const int id = QFontDatabase::addApplicationFontFromData(MadeUpFont(madeUp));
+    ASSERT_NE(id, -1) << "the made-up font was refused";
+    ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(madeUp));
+    d.FontName = madeUp;
+    EXPECT_EQ(d.ToQFont().family(), madeUp);
+    QFontDatabase::removeApplicationFont(id);
 }
 
 TEST(COptionsFont, AttributesSurviveTheTripThroughQFont)

@@ -56,23 +56,6 @@ TEST_F(CResourceFileTest, ListAndFileHoldTheSameEntries)
         EXPECT_TRUE(listed.contains(id)) << "the file has id " << id << " but the list does not";
 }
 
-TEST_F(CResourceFileTest, EveryAccessorReadsItsOwnEntry)
-{
-    int count = 0;
-#define CHECK_ACCESSOR(id, name)                                                                                       \
-    EXPECT_EQ(rf.name(), rf.Text(id)) << #name;                                                                        \
-    EXPECT_EQ(rf.KeyName(id).toStdString(), #name);                                                                    \
-    ++count;
-#define CHECK_ACCESSOR_R(id, keyName, accessor)                                                                        \
-    EXPECT_EQ(rf.accessor(), rf.Text(id)) << #accessor;                                                                \
-    EXPECT_EQ(rf.KeyName(id).toStdString(), #keyName);                                                                 \
-    ++count;
-    QUARRY_STRING_TABLE(CHECK_ACCESSOR, CHECK_ACCESSOR_R)
-#undef CHECK_ACCESSOR
-#undef CHECK_ACCESSOR_R
-    EXPECT_EQ(count, 286);
-}
-
 TEST_F(CResourceFileTest, AbsentIdsRaiseTheAccessorError)
 {
     QList<int> ids = kAbsentIds;
@@ -97,88 +80,99 @@ struct TellingEntry
     int id;
     const char* key;
     const char* text;
+    QString (CResourceFile::*accessor)() const;
 };
+
+// Each row names its accessor by hand, so that an accessor wired to the wrong id shows.
+#define ENTRY(id, key, text) TellingEntry{id, #key, text, &CResourceFile::key}
 
 // The entries whose texts the program combines with values or shows as messages, exactly as they must read.
 const TellingEntry kTelling[] = {
-    {101, "strLongAppName", "Quarry"},
-    {127, "strModifiedBy", "Modified by: "},
-    {128, "strCreatedBy", "Created by: "},
-    {129, "strOn", " on "},
-    {130, "msgCategoryAlreadyExists", "This category already exists. Please choose a different name."},
-    {131, "msgEnterName", "You must enter a name"},
-    {132, "strDateTimeFormat", "mm/dd/yyyy h:mm:ss AMPM"},
-    {142, "msgClassModuleAlreadyExists", "Class or module name already exists. Please choose a different name."},
-    {167, "lblIDBlurb",
-     "Please enter the name you want to use when storing your code. You can change this value later using Tools, "
-     "Options."},
-    {185, "lblQueryCopyBlurb",
-     "This procedure is dependent on other procedures. If you just copy the procedure without its dependencies, it "
-     "will not work correctly on its own. What would you like to do?"},
-    {192, "msgMustEnterUserName", "You must enter a user name"},
-    {196, "msgMustSpecifyTabWidth", "You must specify a tab width"},
-    {197, "lblPage", "Page: "},
-    {199, "msgCannotAddBookMark", "Cannot add bookmark. Too many bookmarks already added on this item."},
-    {200, "msgConfirmDeleteBookmark", "Are you sure you want to delete this bookmark?"},
-    {202, "lblQueryCriteria", "<none defined>"},
-    {208, "msgQueryNoResults", "Query Criteria returned no results."},
-    {211, "strReadOnly", "Read Only: "},
-    {215, "strNoUserCode", "No User Code Exists"},
-    {216, "strNoPermission",
-     "You do not have permission to modify this item. Press [OK] to continue, or [Help] for more information."},
-    {217, "strConfirmDeleteItem", "Are you sure you want to delete this item?"},
-    {218, "strShortAppName", "Quarry"},
-    {224, "msgProcedureMemberAlreadyExists",
-     "Procedure or Member name already exists. Please choose a different name."},
-    {246, "msgEnterCriteria", "You must enter criteria before searching"},
-    {255, "strReleaseDate", "12/16/97"},
-    {258, "strBrowseForFolder", "Please select database location"},
-    {340, "msgClosingDatabases", "Closing Databases..."},
-    {341, "msgReparingICDB", "Repairing Built-In Code Database..."},
-    {342, "msgUnexpectedErrorCompactingDatabase", "Unexpected error compacting database: "},
-    {343, "msgReparingUCDB", "Repairing User Code Database..."},
-    {344, "msgCompactingICDB", "Compacting Built-In Code Database..."},
-    {345, "msgCompactingUCDB", "Compacting User Code Database..."},
-    {346, "msgDone", "Done!"},
-    {347, "msgBeginRepairCompact", "Begin Repair and compact of databases?"},
-    {348, "msgCantGetExclusive", "Unable to locate or obtain exclusive access to the code database: "},
-    {349, "msgExclusiveRequired", "Repair and Compact requires exclusive access. "},
-    {350, "msgNoProjectOpen", "You must have a project open to export items."},
-    {351, "strExportFilter", "Module (*.bas)|*.bas|Class (*.cls)|*.cls|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"},
-    {353, "strTVStyle1", "Text Only"},
-    {354, "strTVStyle2", "Picture and Text"},
-    {355, "strTVStyle3", "Plus/Minus and Text"},
-    {356, "strTVStyle4", "Plus/Minus, Picture, and Text"},
-    {357, "strTVStyle5", "Tree lines And Text"},
-    {358, "strTVStyle6", "Tree lines, Picture, and Text"},
-    {359, "strTVStyle7", "Tree lines, Plus / Minus And Text"},
-    {360, "strTVStyle8", "Tree lines, Plus/Minus, Picture, and Text"},
-    {361, "strChange", "Change '"},
-    {362, "strQuoteTo", "' to '"},
-    {363, "strForAllProcs", "' for all procedures and bookmarks?"},
-    {364, "msgCannotAppend", "You cannot append to this type of item"},
-    {365, "msgMustSelectItemToAppendTo", "You must select an item to append to"},
-    {367, "strVersionError", "Error reading database version information"},
-    {372, "strAppErrInfo", " Application Error Information"},
-    {380, "strProcStack", "Procedure Stack"},
-    {391, "strDTFormat", "MM'/'dd'/'yyy"},
-    {392, "msgNotALegalName", "The name you specified is not a legal name. Please choose another one."},
+    ENTRY(101, strLongAppName, "Quarry"),
+    ENTRY(127, strModifiedBy, "Modified by: "),
+    ENTRY(128, strCreatedBy, "Created by: "),
+    ENTRY(129, strOn, " on "),
+    ENTRY(130, msgCategoryAlreadyExists, "This category already exists. Please choose a different name."),
+    ENTRY(131, msgEnterName, "You must enter a name"),
+    ENTRY(132, strDateTimeFormat, "mm/dd/yyyy h:mm:ss AMPM"),
+    ENTRY(142, msgClassModuleAlreadyExists, "Class or module name already exists. Please choose a different name."),
+    ENTRY(167, lblIDBlurb,
+          "Please enter the name you want to use when storing your code. You can change this value later using Tools, "
+          "Options."),
+    ENTRY(
+        185, lblQueryCopyBlurb,
+        "This procedure is dependent on other procedures. If you just copy the procedure without its dependencies, it "
+        "will not work correctly on its own. What would you like to do?"),
+    ENTRY(192, msgMustEnterUserName, "You must enter a user name"),
+    ENTRY(196, msgMustSpecifyTabWidth, "You must specify a tab width"),
+    ENTRY(197, lblPage, "Page: "),
+    ENTRY(199, msgCannotAddBookMark, "Cannot add bookmark. Too many bookmarks already added on this item."),
+    ENTRY(200, msgConfirmDeleteBookmark, "Are you sure you want to delete this bookmark?"),
+    ENTRY(202, lblQueryCriteria, "<none defined>"),
+    ENTRY(208, msgQueryNoResults, "Query Criteria returned no results."),
+    ENTRY(211, strReadOnly, "Read Only: "),
+    ENTRY(215, strNoUserCode, "No User Code Exists"),
+    ENTRY(216, strNoPermission,
+          "You do not have permission to modify this item. Press [OK] to continue, or [Help] for more information."),
+    ENTRY(217, strConfirmDeleteItem, "Are you sure you want to delete this item?"),
+    ENTRY(218, strShortAppName, "Quarry"),
+    ENTRY(224, msgProcedureMemberAlreadyExists,
+          "Procedure or Member name already exists. Please choose a different name."),
+    ENTRY(246, msgEnterCriteria, "You must enter criteria before searching"),
+    ENTRY(255, strReleaseDate, "12/16/97"),
+    ENTRY(258, strBrowseForFolder, "Please select database location"),
+    ENTRY(340, msgClosingDatabases, "Closing Databases..."),
+    ENTRY(341, msgReparingICDB, "Repairing Built-In Code Database..."),
+    ENTRY(342, msgUnexpectedErrorCompactingDatabase, "Unexpected error compacting database: "),
+    ENTRY(343, msgReparingUCDB, "Repairing User Code Database..."),
+    ENTRY(344, msgCompactingICDB, "Compacting Built-In Code Database..."),
+    ENTRY(345, msgCompactingUCDB, "Compacting User Code Database..."),
+    ENTRY(346, msgDone, "Done!"),
+    ENTRY(347, msgBeginRepairCompact, "Begin Repair and compact of databases?"),
+    ENTRY(348, msgCantGetExclusive, "Unable to locate or obtain exclusive access to the code database: "),
+    ENTRY(349, msgExclusiveRequired, "Repair and Compact requires exclusive access. "),
+    ENTRY(350, msgNoProjectOpen, "You must have a project open to export items."),
+    ENTRY(351, strExportFilter,
+          "Module (*.bas)|*.bas|Class (*.cls)|*.cls|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+    ENTRY(353, strTVStyle1, "Text Only"),
+    ENTRY(354, strTVStyle2, "Picture and Text"),
+    ENTRY(355, strTVStyle3, "Plus/Minus and Text"),
+    ENTRY(356, strTVStyle4, "Plus/Minus, Picture, and Text"),
+    ENTRY(357, strTVStyle5, "Tree lines And Text"),
+    ENTRY(358, strTVStyle6, "Tree lines, Picture, and Text"),
+    ENTRY(359, strTVStyle7, "Tree lines, Plus / Minus And Text"),
+    ENTRY(360, strTVStyle8, "Tree lines, Plus/Minus, Picture, and Text"),
+    ENTRY(361, strChange, "Change '"),
+    ENTRY(362, strQuoteTo, "' to '"),
+    ENTRY(363, strForAllProcs, "' for all procedures and bookmarks?"),
+    ENTRY(364, msgCannotAppend, "You cannot append to this type of item"),
+    ENTRY(365, msgMustSelectItemToAppendTo, "You must select an item to append to"),
+    ENTRY(367, strVersionError, "Error reading database version information"),
+    ENTRY(372, strAppErrInfo, " Application Error Information"),
+    ENTRY(380, strProcStack, "Procedure Stack"),
+    ENTRY(391, strDTFormat, "MM'/'dd'/'yyy"),
+    ENTRY(392, msgNotALegalName, "The name you specified is not a legal name. Please choose another one."),
     // The view menu's library entries and their tool tips.
-    {273, "mnuAdlarCode", "&Adlar Code"},
-    {274, "mnuUserCode", "&User Code"},
-    {275, "mnuBoth", "B&oth"},
-    {322, "tlbAdlarCode", "View Adlar Code"},
-    {323, "tlbUserCode", "View User Code"},
-    {324, "tlbBothCode", "View Both Adlar And User Code"},
+    ENTRY(273, mnuAdlarCode, "&Adlar Code"),
+    ENTRY(274, mnuUserCode, "&User Code"),
+    ENTRY(275, mnuBoth, "B&oth"),
+    ENTRY(322, tlbAdlarCode, "View Adlar Code"),
+    ENTRY(323, tlbUserCode, "View User Code"),
+    ENTRY(324, tlbBothCode, "View Both Adlar And User Code"),
+    // Captions that name the product.
+    ENTRY(303, fraBrowserSettings, "Quarry Settings"),
+    ENTRY(307, chkSaveFormPos, "Save Quarry Window size on close"),
 };
+#undef ENTRY
 } // namespace
 
-TEST_F(CResourceFileTest, TellingEntriesMatchTheSpecification)
+TEST_F(CResourceFileTest, MessagesAndCombinedTextsReadExactlyByIdAndByAccessor)
 {
     for (const TellingEntry& e : kTelling) {
         SCOPED_TRACE(e.id);
         EXPECT_EQ(rf.KeyName(e.id).toStdString(), e.key);
         EXPECT_EQ(rf.Text(e.id).toStdString(), e.text);
+        EXPECT_EQ((rf.*e.accessor)().toStdString(), e.text) << e.key;
     }
 }
 
@@ -209,6 +203,23 @@ TEST_F(CResourceFileTest, ReadOnlyKeyNameIsSharedByTwoEntries)
     EXPECT_EQ(rf.chkReadOnly(), QStringLiteral("&Read Only"));
     EXPECT_EQ(rf.chkReadOnlyOptions(), QStringLiteral("User Code is Read Only by default"));
     EXPECT_NE(rf.Text(126), rf.Text(310));
+}
+
+TEST_F(CResourceFileTest, AnotherTableReplacesTheTextsUntilTheBuiltInOneIsLoadedAgain)
+{
+    CResourceFile& table = CResourceFile::Instance();
+    table.LoadTable("101\tstrLongAppName\tSteinbruch\n192\tmsgMustEnterUserName\tBitte einen Namen eingeben\n");
+    EXPECT_EQ(table.strLongAppName(), QStringLiteral("Steinbruch"));
+    EXPECT_EQ(table.msgMustEnterUserName(), QStringLiteral("Bitte einen Namen eingeben"));
+    EXPECT_THROW((void)table.strOn(), CQuarryError) << "an entry the table lacks raises, as ever";
+
+    // A malformed table changes nothing.
+    EXPECT_THROW(table.LoadTable("101\tstrLongAppName\n"), CQuarryError);
+    EXPECT_EQ(table.strLongAppName(), QStringLiteral("Steinbruch"));
+
+    table.LoadBuiltInTable();
+    EXPECT_EQ(table.strLongAppName(), QStringLiteral("Quarry"));
+    EXPECT_EQ(table.strOn(), QStringLiteral(" on "));
 }
 
 TEST(CResourceFileParse, EscapesDecode)

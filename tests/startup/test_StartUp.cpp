@@ -103,11 +103,13 @@ TEST_F(StartUpTest, FirstRunAsksForANameOnceAndWritesEveryDefault)
     EXPECT_EQ(second->Central()->SplitterPositions(), saved);
 }
 
-TEST_F(StartUpTest, ClosingTheWelcomeWindowLeavesTheNameToBeAskedAgain)
+TEST_F(StartUpTest, ClosingTheWelcomeWindowUsesTheLogonNameAndAsksAgainNextTime)
 {
     login.entries = {};
     ASSERT_TRUE(modMain::StartUp());
     EXPECT_EQ(login.shown, 1);
+    // Items made in this session are stamped with the logon name.
+    EXPECT_EQ(COptions::Instance().UserName(), COptions::LogonName());
     modMain::ShutDown();
     COptions::Reset();
     login.entries = {QStringLiteral("Bo")};
