@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <functional>
 #include <limits>
 #include <QTextLayout>
 #include <QTextOption>
@@ -110,6 +111,18 @@ void DrawFrame(QPainter& painter, const QRectF& area, const QString& date, const
 // The lines the layout put on one page, at the painter's origin. Lines are drawn one by one: a paragraph that runs
 // over a page break would otherwise be drawn whole on both pages, its lines from the other page merely clipped away
 // and still in the printed file.
+// Calls fn for every visible line of a laid-out document, in order, with where its block sits.
+void ForEachLine(const QTextDocument& doc, const std::function<void(const QTextLine&, const QPointF&)>& fn)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i)
+            fn(lines->lineAt(i), lines->position());
+    }
+}
+
 // Our own page breaks: a page starts at the top of the first line that would not fit whole on the page before, so
 // no line ever reaches below the body, whatever the text layout rounded. Returns where each page starts.
 QList<qreal> PageStarts(const QTextDocument& doc, qreal height)
@@ -118,18 +131,11 @@ QList<qreal> PageStarts(const QTextDocument& doc, qreal height)
     QList<qreal> starts{0};
     // Lays the document out: the line positions below exist only after that.
     doc.documentLayout()->documentSize();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        const QTextLayout* lines = block.layout();
-        const QPointF at = lines->position();
-        for (int i = 0; i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const qreal lineTop = at.y() + line.y();
-            if (lineTop + line.height() - starts.last() > height && lineTop > starts.last())
-                starts << lineTop;
-        }
-    }
+    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at) {
+        const qreal lineTop = at.y() + line.y();
+        if (lineTop + line.height() - starts.last() > height && lineTop > starts.last())
+            starts << lineTop;
+    });
     return starts;
 }
 
@@ -138,18 +144,11 @@ void DrawPage(QPainter& painter, const QTextDocument& doc, qreal top, qreal end)
 {
     QUARRY_PROC("CPrintJob.DrawPage");
     painter.setPen(Qt::black);
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        const QTextLayout* lines = block.layout();
-        const QPointF at = lines->position();
-        for (int i = 0; i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const qreal lineTop = at.y() + line.y();
-            if (lineTop >= top && lineTop < end)
-                line.draw(&painter, at - QPointF(0, top));
-        }
-    }
+    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at) {
+        const qreal lineTop = at.y() + line.y();
+        if (lineTop >= top && lineTop < end)
+            line.draw(&painter, at - QPointF(0, top));
+    });
 }
 
 // Where the text goes on every page: below the rule, above the page number. The height is whole device pixels:
