@@ -2,7 +2,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils)
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils xvfb xauth)
 
 install_missing() {
     local missing=()
