@@ -422,7 +422,7 @@ TEST_F(StartUpTest, MissingLibraryNamesTheFolderAndOneClickChoosesAnother)
 
     // The file dialog keeps its own settings; they go to the sandbox, not to the user's.
     const QString qtSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings->Folder());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->Folder());
     FolderPickerPrompter picker;
     // A second message would mean the pick failed: leave then rather than ask for ever.
     picker.answers << Msg::OK << Msg::Cancel;
@@ -442,7 +442,7 @@ TEST_F(StartUpTest, MissingLibraryNamesTheFolderAndOneClickChoosesAnother)
     const bool started = modMain::StartUp();
     driver.stop();
     QDir::setCurrent(before);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings);
 
     ASSERT_FALSE(picker.messages.isEmpty());
     const QString expectedFolder = QDir::toNativeSeparators(workingFolder.path() + QLatin1Char('/'));
