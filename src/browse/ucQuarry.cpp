@@ -247,7 +247,7 @@ void ucQuarry::SyncToCategoryKey(const QString& key, bool check)
         if (!m_loading) {
             const QString question = QStringLiteral("The item cannot be found.") + CRLF + CRLF +
                                      QStringLiteral("It may have been added or deleted after you started this program.") +
-                                     CRLF + QStringLiteral("Would you like to refresh the Ziva Devoredi?");
+                                     CRLF + QStringLiteral("Would you like to refresh Quarry?");
             if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question) == Msg::Yes) {
                 RefreshDatabase();
                 return;

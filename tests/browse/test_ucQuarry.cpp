@@ -200,7 +200,7 @@ TEST_F(NavigationTest, VanishedItemOffersARefresh)
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages.first().text,
               QStringLiteral("The item cannot be found.\r\n\r\nIt may have been added or deleted after you started "
-                             "this program.\r\nWould you like to refresh the Ziva Devoredi?"));
+                             "this program.\r\nWould you like to refresh Quarry?"));
     EXPECT_EQ(prompter.messages.first().style & 0x7, Msg::YesNo);
     EXPECT_TRUE(central->KeyOnShow().isEmpty()) << "the pane is empty, so nothing is on show";
     EXPECT_TRUE(central->DetailPane()->CodeRTF().isEmpty());
