@@ -137,10 +137,15 @@ void frmQuarry::BuildMenus()
 
     QMenu* view = bar->addMenu(res.mnuView());
     m_viewGroup = new QActionGroup(this);
+    // Each set of View entries keeps exactly one tick: choosing the ticked entry again leaves it ticked.
+    auto* filterGroup = new QActionGroup(this);
+    auto* pageGroup = new QActionGroup(this);
+    auto* operationsGroup = new QActionGroup(this);
     const QString filters[] = {res.mnuAdlarCode(), res.mnuUserCode(), res.mnuBoth()};
     for (int f = 0; f < 3; ++f) {
         QAction* a = AddMenuItem(view, 27 + f, filters[f], nullptr);
         a->setCheckable(true);
+        filterGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     view->addSeparator();
@@ -148,6 +153,7 @@ void frmQuarry::BuildMenus()
     for (int p = 0; p < 4; ++p) {
         QAction* a = AddMenuItem(view, 31 + p, pages[p], nullptr);
         a->setCheckable(true);
+        pageGroup->addAction(a);
         connect(a, &QAction::triggered, this,
                 [this, p]() { CErrHandler::Guarded([this, p]() { ShowDetailView(p + 1); }); });
     }
@@ -156,6 +162,7 @@ void frmQuarry::BuildMenus()
     for (int o = 0; o < 2; ++o) {
         QAction* a = AddMenuItem(view, 36 + o, operations[o], nullptr);
         a->setCheckable(true);
+        operationsGroup->addAction(a);
         connect(a, &QAction::triggered, this,
                 [this, o]() { CErrHandler::Guarded([this, o]() { ShowOperationsView(o); }); });
     }
@@ -204,6 +211,10 @@ void frmQuarry::BuildMenus()
     AddMenuItem(help, 67, res.mnuContactAdlar(), &frmQuarry::ContactMaker);
     help->addSeparator();
     AddMenuItem(help, 69, res.mnuAbout(), &frmQuarry::ShowAbout);
+
+    // The description of a highlighted entry goes when its menu closes.
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToHide, this, [this]() { m_statusText->clear(); });
 }
 
 void frmQuarry::BuildToolbar()
@@ -300,15 +311,15 @@ void frmQuarry::ViewFilterChosen(int filter)
         SetMenuToolbarOptions();
         return;
     }
-    COptions::Instance().SetCurrentKey(ucsb->SelectedKey());
+    COptions::Instance().SetCurrentKey(ucsb->KeyOnShow());
     ShowCodeBase(filter);
 }
 
 void frmQuarry::ShowDetailView(int page)
 {
     QUARRY_PROC("frmQuarry.ShowDetailView");
-    for (int i = 31; i <= 34; ++i)
-        m_menu.value(i)->setChecked(false);
+    if (page < 1 || page > 4)
+        page = 1;
     COptions::Instance().SetDetailView(page);
     ucsb->DetailPane()->SetView(page);
     m_menu.value(30 + page)->setChecked(true);
@@ -318,6 +329,8 @@ void frmQuarry::ShowDetailView(int page)
 void frmQuarry::ShowOperationsView(int page)
 {
     QUARRY_PROC("frmQuarry.ShowOperationsView");
+    if (page != 1)
+        page = 0;
     m_menu.value(36)->setChecked(page == 0);
     m_menu.value(37)->setChecked(page == 1);
     COptions::Instance().SetOperationsView(page);
@@ -341,7 +354,7 @@ void frmQuarry::SetMenuToolbarOptions()
     int type = -1;
     bool user = false;
     QString description;
-    if (Recordset* row = m_provider->CurrentItemDetails()) {
+    if (Recordset* row = ucsb->ItemOnShow()) {
         type = row->Field(QStringLiteral("Type")).toInt();
         user = !YesNo(row->Field(QStringLiteral("InternalCode")));
         description = ZLSIfNull(row->Field(QStringLiteral("Description")));
@@ -478,7 +491,7 @@ void frmQuarry::Form_Load()
     connect(ucsb, &ucQuarry::ItemClick, this, [this]() {
         CErrHandler::Guarded([this]() {
             if (m_navigating)
-                m_history->Add(ucsb->SelectedKey());
+                m_history->Add(ucsb->KeyOnShow());
             SetMenuToolbarOptions();
         });
     });
@@ -497,7 +510,7 @@ void frmQuarry::Form_Load()
     connect(ucsb, &ucQuarry::SwitchCodeView, this,
             [this](int filter) { CErrHandler::Guarded([this, filter]() { ShowCodeBase(filter); }); });
 
-    // Splitter positions come back before the tree loads, so the first paint is already laid out.
+    // The splitters take their positions once the window has its size (see ucQuarry::SetSplitterPositions).
     const QString mainPos = m_formPos->GetAdditionalInfo(QStringLiteral("MainPosition"), QString());
     const QString topPos = m_formPos->GetAdditionalInfo(QStringLiteral("TopPosition"), QString());
     ucsb->SetSplitterPositions(mainPos.isEmpty() ? -1 : mainPos.toInt(), topPos.isEmpty() ? -1 : topPos.toInt());
@@ -510,6 +523,8 @@ void frmQuarry::Form_Load()
 void frmQuarry::ShowCodeBase(int filter)
 {
     QUARRY_PROC("frmQuarry.ShowCodeBase");
+    if (filter < 0 || filter > 2)
+        filter = 2;
     if (filter == m_codeBase)
         return;
     m_codeBase = filter;
@@ -560,7 +575,7 @@ void frmQuarry::Form_Unload()
     const auto [mainPos, topPos] = ucsb->SplitterPositions();
     m_formPos->SaveAdditionalInfo(QStringLiteral("MainPosition"), QString::number(mainPos));
     m_formPos->SaveAdditionalInfo(QStringLiteral("TopPosition"), QString::number(topPos));
-    options.SetCurrentKey(ucsb->SelectedKey());
+    options.SetCurrentKey(ucsb->KeyOnShow());
     CloseHelp();
     ucsb->Unload();
 }

@@ -876,8 +876,16 @@ bool ucItems::SelectNodeKey(const QString& key)
 void ucItems::Expand()
 {
     QUARRY_PROC("ucItems.Expand");
-    if (QTreeWidgetItem* node = SelectedItem())
-        node->setExpanded(true);
+    // With nothing selected the first node (or the one that merely has the focus) is chosen, and shown like any
+    // node chosen.
+    const QTreeWidgetItem* current = tvwCategories->currentItem();
+    const bool chosen = !current || !current->isSelected();
+    QTreeWidgetItem* node = SelectedItem();
+    if (!node)
+        return;
+    node->setExpanded(true);
+    if (chosen)
+        tvwCategories_NodeClick(node);
 }
 
 void ucItems::Collapse()

@@ -7,6 +7,7 @@
 
 class CDataProvider;
 class CRTFSyntax;
+class Recordset;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
@@ -26,7 +27,8 @@ public:
     // Fills the tree for the view filter and shows the remembered item.
     void LoadQuarry(int codeBase);
     void InitializeQuarry(int codeBase);
-    // Shows the item of key: selects its node, checks that it exists, fills the detail pane.
+    // Shows the item of key: selects its node, checks that it exists, fills the detail pane. An item is shown only
+    // with its node selected; one that has no node in the view (and cannot be brought into it) is not shown.
     void SyncToCategoryKey(const QString& key, bool check);
     void RefreshDatabase();
     void Unload();
@@ -46,12 +48,15 @@ public:
 
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
+    // The row of the item on show, or nullptr when nothing is on show. Commands act on this item.
+    Recordset* ItemOnShow();
     // The editing flows clear the remembered keys before they show a changed item again.
     void ClearKeysOnShow();
     bool Loading() const { return m_loading; }
     int CodeBase() const { return m_codeBase; }
 
     std::pair<int, int> SplitterPositions() const;
+    // Positions of -1 are left alone. Until the control is shown, and big enough to take them, they wait.
     void SetSplitterPositions(int mainPosition, int topPosition);
     void ShowDetailPage(int page);
     void ShowOperationsPage(int page);
@@ -68,8 +73,15 @@ Q_SIGNALS:
     void SwitchCodeView(int filter);
     void Refresh();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void LoadResources();
+    // An empty pane, with the placeholder root of an empty tree selected.
+    void ShowNothing(const QString& placeholderKey);
+    void ApplySplitterPositions();
     void ShowItem(const QString& key);
     void ApplyOptions();
     void ucItems_NodeClick(const QString& key);
@@ -85,6 +97,10 @@ private:
     std::unique_ptr<CRTFSyntax> m_syntax;
     QString m_keyOnShow;
     QString m_exampleKeyOnShow;
+    // The root that stands in for an empty user library after a refresh; it is no item.
+    QString m_placeholderKey;
+    int m_pendingMain = -1;
+    int m_pendingTop = -1;
     bool m_loading = false;
     int m_codeBase = -1;
 };
