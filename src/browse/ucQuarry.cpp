@@ -99,7 +99,8 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
             [this](const QString&) { CErrHandler::Guarded([this]() { AddClassModule(); }); });
     connect(ucTree, &ucItems::AddProcedureMember, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { AddProcedureMember(); }); });
-    connect(ucTree, &ucItems::EditItem, this, [this](const QString&) { CErrHandler::Guarded([this]() { EditItem(); }); });
+    connect(ucTree, &ucItems::EditItem, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { EditItem(); }); });
     connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
     connect(ucOperations, &QTabWidget::currentChanged, this, [this](int index) { Q_EMIT OperationClick(index); });
     LoadResources();

@@ -278,9 +278,8 @@ void ucQuarry::EditClassOrModule()
     details.ReadOnly = dialog.ReadOnly();
     const QString user = COptions::Instance().UserName();
     const bool withExample = dialog.ExampleChanged();
-    switch (check.Save([&](const QDateTime& expected) {
-        m_provider->UpdateClassModule(details, withExample, user, expected);
-    })) {
+    switch (check.Save(
+        [&](const QDateTime& expected) { m_provider->UpdateClassModule(details, withExample, user, expected); })) {
     case CChangeCheck::Result::Vanished:
         ItemVanished();
         return;
@@ -345,8 +344,8 @@ void ucQuarry::AddProcedureMember()
     details.InternalCodeParent = parentInternal;
     details.ReadOnly = dialog.ReadOnly();
     details.Type = frmProcedureMember::TypeFor(parentType, dialog.Property());
-    const qint32 id = m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false,
-                                                     options.UserName());
+    const qint32 id =
+        m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false, options.UserName());
     ucTree->AddItem(id, details.Declaration, parentID, details.Title, details.Type, false, parentInternal);
     SyncToCategoryKey(MakeKey(id, false), true);
 }

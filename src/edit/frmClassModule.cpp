@@ -65,7 +65,8 @@ frmClassModule::frmClassModule(CDataProvider& provider, QWidget* parent)
     lblTabWidth = new QLabel(this);
     txtTabWidth = new QLineEdit(this);
     txtTabWidth->setObjectName(QStringLiteral("txtTabWidth"));
-    txtTabWidth->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
+    txtTabWidth->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
     txtTabWidth->setText(QString::number(COptions::Instance().TabWidth()));
     txtTabWidth->setMaximumWidth(48);
     lblTabWidth->setBuddy(txtTabWidth);

@@ -68,7 +68,8 @@ frmProcedureMember::frmProcedureMember(CDataProvider& provider, QWidget* parent)
     lblTabWidth = new QLabel(this);
     txtTabWidth = new QLineEdit(this);
     txtTabWidth->setObjectName(QStringLiteral("txtTabWidth"));
-    txtTabWidth->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
+    txtTabWidth->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
     txtTabWidth->setText(QString::number(options.TabWidth()));
     txtTabWidth->setMaximumWidth(48);
     lblTabWidth->setBuddy(txtTabWidth);

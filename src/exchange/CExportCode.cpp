@@ -141,7 +141,8 @@ void CExportCode::BuildFullCode()
         if (row->NoMatch())
             pieces.append({false, QString()});
         else
-            pieces.append({YesNo(row->Field(QStringLiteral("Declaration"))), ZLSIfNull(row->Field(QStringLiteral("Code")))});
+            pieces.append(
+                {YesNo(row->Field(QStringLiteral("Declaration"))), ZLSIfNull(row->Field(QStringLiteral("Code")))});
     }
     // Dependencies are shaped by the exported item's library, not their own.
     for (const Piece& p : std::as_const(pieces)) {

@@ -80,8 +80,7 @@ protected:
         return node ? node->text(0) : QStringLiteral("<no node>");
     }
     // Runs a step for the next dialog, typed as the dialog it expects.
-    template <class Dialog>
-    void Next(std::function<int(Dialog&)> step)
+    template <class Dialog> void Next(std::function<int(Dialog&)> step)
     {
         steps << [step](QDialog& d) {
             auto* dialog = qobject_cast<Dialog*>(&d);
@@ -103,8 +102,7 @@ protected:
 };
 
 // Ends a dialog with its OK button; the result says whether it closed.
-template <class Dialog>
-int ClickOK(Dialog& d)
+template <class Dialog> int ClickOK(Dialog& d)
 {
     d.cmdOK->click();
     return d.result();

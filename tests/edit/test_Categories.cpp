@@ -109,7 +109,8 @@ TEST(NotesStamp, TheTableFormatReadsAsTheProgramAlwaysWroteIt)
 
 TEST_F(CategoryTest, EditingKeepsOrChangesTheNameAndTheTreeAndPaneFollow)
 {
-    const qint32 mine = AddRow(User(), ItemType::Category, QStringLiteral("Mine"), -1, false, 0, false, false, false, 0);
+    const qint32 mine =
+        AddRow(User(), ItemType::Category, QStringLiteral("Mine"), -1, false, 0, false, false, false, 0);
     AddRow(User(), ItemType::Category, QStringLiteral("Other"), -1, false, 0, false, false, false, 0);
     Open();
     const QString key = MakeKey(mine, false);
@@ -184,8 +185,11 @@ TEST_F(CategoryTest, WithOnlyTheBuiltInLibraryShownBothAreShownFirst)
 TEST_F(CategoryTest, CancelAndEscapeWriteNothing)
 {
     Open();
-    const long before = User().OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails"),
-                                             RecordsetType::Snapshot)->Field(0).toInt();
+    const long before =
+        User()
+            .OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails"), RecordsetType::Snapshot)
+            ->Field(0)
+            .toInt();
     Next<frmCategory>([](frmCategory& d) {
         d.txtName->setText(QStringLiteral("Never"));
         d.cmdCancel->click();
@@ -201,7 +205,8 @@ TEST_F(CategoryTest, CancelAndEscapeWriteNothing)
     Central().AddCategory();
     Central().AddCategory();
     EXPECT_EQ(shown.size(), 2);
-    EXPECT_EQ(User().OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails"), RecordsetType::Snapshot)
+    EXPECT_EQ(User()
+                  .OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails"), RecordsetType::Snapshot)
                   ->Field(0)
                   .toInt(),
               before);

@@ -40,8 +40,11 @@ protected:
     }
     int Count(const QString& title)
     {
-        return User().OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Title = ?"),
-                                    RecordsetType::Snapshot, {title})->Field(0).toInt();
+        return User()
+            .OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Title = ?"),
+                           RecordsetType::Snapshot, {title})
+            ->Field(0)
+            .toInt();
     }
     qint32 cat = 0, other = 0, cls = 0;
 };

@@ -201,8 +201,9 @@ TEST_F(EditCommandsTest, TheCodeBoxColoursAsTheCodePageShows)
     EXPECT_EQ(box.lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_TRUE(QFontInfo(box.font()).fixedPitch());
 
-    const QString code = QStringLiteral("Public Function Größe(s As String) ' a {note}\r\n  Dim x: x = \"End \"\"q\"\" \\\" & "
-                                        "Debug.Print(12)\r\nEnd Function");
+    const QString code =
+        QStringLiteral("Public Function Größe(s As String) ' a {note}\r\n  Dim x: x = \"End \"\"q\"\" \\\" & "
+                       "Debug.Print(12)\r\nEnd Function");
     box.SetText(code);
 
     CRTFSyntax syntax(words);
@@ -228,8 +229,8 @@ TEST_F(EditCommandsTest, TheCodeBoxColoursAsTheCodePageShows)
             at.setPosition(pagePos + 1);
             ASSERT_EQ(page.characterAt(pagePos), block.text().at(i)) << pagePos;
             const QColor shownColour = at.charFormat().foreground().color();
-            EXPECT_EQ(typed.rgb(), shownColour.rgb()) << "at " << pagePos << " '" << QString(block.text().at(i)).toStdString()
-                                                      << "'";
+            EXPECT_EQ(typed.rgb(), shownColour.rgb())
+                << "at " << pagePos << " '" << QString(block.text().at(i)).toStdString() << "'";
             colours.insert(typed.rgb());
             ++compared;
         }

@@ -102,7 +102,8 @@ TEST_F(ProcedureTest, CheckingPropertyMakesAMemberAPropertyAndBack)
         });
         window->Button(28)->trigger();
         EXPECT_EQ(Column(member, QStringLiteral("Type")).toInt(), property ? ItemType::Property : ItemType::Member);
-        EXPECT_EQ(ucItems::NodeImage(Tree().Node(key)), property ? QStringLiteral("Property") : QStringLiteral("Member"));
+        EXPECT_EQ(ucItems::NodeImage(Tree().Node(key)),
+                  property ? QStringLiteral("Property") : QStringLiteral("Member"));
     }
 }
 
@@ -159,12 +160,14 @@ protected:
     static constexpr qint32 Twin = 500;
     void BeforeOpen() override
     {
-        auto ic = DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
+        auto ic =
+            DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
         const qint32 strings = IdOf(*ic, QStringLiteral("Strings"));
-        ic->Execute(QStringLiteral("INSERT INTO tblItemDetails (ItemID, Type, Title, ParentID, InternalCodeParent, "
-                                   "CategoryID, InternalCategory, InternalCode) VALUES (?, 3, 'modBuiltInTwin', ?, -1, ?, "
-                                   "-1, -1)"),
-                    {Twin, strings, strings});
+        ic->Execute(
+            QStringLiteral("INSERT INTO tblItemDetails (ItemID, Type, Title, ParentID, InternalCodeParent, "
+                           "CategoryID, InternalCategory, InternalCode) VALUES (?, 3, 'modBuiltInTwin', ?, -1, ?, "
+                           "-1, -1)"),
+            {Twin, strings, strings});
         AddRow(*ic, ItemType::Procedure, QStringLiteral("(Declarations)"), Twin, true, strings, true, true, true, 0,
                QStringLiteral("Option Explicit"));
         ic->Close();
@@ -374,7 +377,8 @@ TEST_F(ProcedureTest, AnotherUsersSaveIsAskedAboutAndAVanishedItemReported)
 
 TEST_F(ProcedureTest, NoDialogWithoutPermission)
 {
-    User().Execute(QStringLiteral("UPDATE tblItemDetails SET CreatedBy = 'Bob', ReadOnly = -1 WHERE ItemID = ?"), {cls});
+    User().Execute(QStringLiteral("UPDATE tblItemDetails SET CreatedBy = 'Bob', ReadOnly = -1 WHERE ItemID = ?"),
+                   {cls});
     Show(MakeKey(cls, false));
     Central().AddProcedureMember();
     Show(MakeKey(member, false));

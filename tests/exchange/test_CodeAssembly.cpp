@@ -41,10 +41,8 @@ TEST(BeautifyCode, ReadsTwoBlanksAsOneLevelAndWritesTheTabWidth)
         {"a whole-line comment is dropped without comments", QStringLiteral("  ' note\r\nx = 1 ' kept\r\n"), false, 4,
          true, QStringLiteral("x = 1 ' kept\r\n")},
         {"and kept with them", QStringLiteral("  ' note\r\n"), true, 4, true, QStringLiteral("    ' note\r\n")},
-        {"a lone LF is ordinary text", QStringLiteral("  a\n  b\r\n"), true, 4, true,
-         QStringLiteral("    a\n  b\r\n")},
-        {"a lone CR is ordinary text", QStringLiteral("  a\r  b\r\n"), true, 4, true,
-         QStringLiteral("    a\r  b\r\n")},
+        {"a lone LF is ordinary text", QStringLiteral("  a\n  b\r\n"), true, 4, true, QStringLiteral("    a\n  b\r\n")},
+        {"a lone CR is ordinary text", QStringLiteral("  a\r  b\r\n"), true, 4, true, QStringLiteral("    a\r  b\r\n")},
         {"a tab stops the count", QStringLiteral("\t  x\r\n"), true, 4, true, QStringLiteral("\t  x\r\n")},
         {"blanks before the line end stay", QStringLiteral("  x  \r\n"), true, 4, true, QStringLiteral("    x  \r\n")},
         {"the last piece is copied even as a comment", QStringLiteral("x\r\n  ' tail"), false, 4, true,
@@ -91,16 +89,18 @@ protected:
         COptions::Reset();
         LibraryFixture::SetUp();
         {
-            auto ic = DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
+            auto ic =
+                DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
             const qint32 strings = IdOf(*ic, QStringLiteral("Strings"));
-            const qint32 mod = AddRow(*ic, ItemType::Module, QStringLiteral("modShaped"), strings, true, strings, true,
-                                      true);
+            const qint32 mod =
+                AddRow(*ic, ItemType::Module, QStringLiteral("modShaped"), strings, true, strings, true, true);
             // Listed by the store in the order of the items: the procedure first.
-            helper = AddRow(*ic, ItemType::Procedure, QStringLiteral("Helper"), mod, true, strings, true, true, false, 1,
-                            QStringLiteral("Sub Helper()\r\n  Beep\r\nEnd Sub"));
+            helper = AddRow(*ic, ItemType::Procedure, QStringLiteral("Helper"), mod, true, strings, true, true, false,
+                            1, QStringLiteral("Sub Helper()\r\n  Beep\r\nEnd Sub"));
             declOne = AddRow(*ic, ItemType::Procedure, QStringLiteral("(Declarations)"), mod, true, strings, true, true,
                              true, 0, QStringLiteral("  Dim a\r\n"));
-            const qint32 cls = AddRow(*ic, ItemType::Class, QStringLiteral("CShaped"), strings, true, strings, true, true);
+            const qint32 cls =
+                AddRow(*ic, ItemType::Class, QStringLiteral("CShaped"), strings, true, strings, true, true);
             declTwo = AddRow(*ic, ItemType::Procedure, QStringLiteral("(Declarations)"), cls, true, strings, true, true,
                              true, 0, QStringLiteral("Dim b\r\n  ' about b\r\n"));
             user = AddRow(*ic, ItemType::Procedure, QStringLiteral("User"), mod, true, strings, true, true, false, 1,
@@ -148,13 +148,13 @@ TEST_F(ExportCodeTest, DeclarationsComeFirstThenProceduresEachInListOrder)
     auto e = Export(MakeKey(user, true), QStringLiteral("Sub User()\r\n    Helper\r\nEnd Sub"), ItemType::Procedure);
     EXPECT_EQ(e->DependencyKeys(),
               QStringList({MakeKey(helper, true), MakeKey(declOne, true), MakeKey(declTwo, true)}));
-    EXPECT_EQ(e->DependencyTitles(),
-              QStringList({QStringLiteral("Helper"), QStringLiteral("(Declarations)"), QStringLiteral("(Declarations)")}));
+    EXPECT_EQ(e->DependencyTitles(), QStringList({QStringLiteral("Helper"), QStringLiteral("(Declarations)"),
+                                                  QStringLiteral("(Declarations)")}));
     e->SetTabWidth(4);
     e->SetIncludeComments(false);
     e->BuildFullCode();
-    EXPECT_EQ(e->DeclarationsText(), QStringLiteral("    Dim a\r\n") + CRLF + CRLF + QStringLiteral("Dim b\r\n") + CRLF +
-                                         CRLF + QStringLiteral("Sub Helper()\r\n    Beep\r\nEnd Sub"));
+    EXPECT_EQ(e->DeclarationsText(), QStringLiteral("    Dim a\r\n") + CRLF + CRLF + QStringLiteral("Dim b\r\n") +
+                                         CRLF + CRLF + QStringLiteral("Sub Helper()\r\n    Beep\r\nEnd Sub"));
     EXPECT_EQ(e->CodeText(), QStringLiteral("Sub User()\r\n        Helper\r\nEnd Sub"));
     EXPECT_EQ(e->FullText(), e->DeclarationsText() + CRLF + e->CodeText());
 
@@ -200,9 +200,10 @@ TEST_F(ExportCodeTest, OtherDependenciesAreOnlyTheBuiltInItemsOwn)
     EXPECT_EQ(e->DependencyTitles(), QStringList({QStringLiteral("CountChars")}));
 
     // A user procedure with the same number is another item: the built-in list is not its list.
-    provider->UserDatabase()->Execute(QStringLiteral("INSERT INTO tblItemDetails (ItemID, Type, Title, ParentID, "
-                                                     "InternalCodeParent, InternalCode) VALUES (?, 4, 'Twin', -1, 0, 0)"),
-                                      {GetIndex(trim)});
+    provider->UserDatabase()->Execute(
+        QStringLiteral("INSERT INTO tblItemDetails (ItemID, Type, Title, ParentID, "
+                       "InternalCodeParent, InternalCode) VALUES (?, 4, 'Twin', -1, 0, 0)"),
+        {GetIndex(trim)});
     EXPECT_TRUE(Export(MakeKey(GetIndex(trim), false), QString(), ItemType::Procedure)->OtherDependencies().isEmpty());
 
     // A declarations section has neither list.
@@ -218,8 +219,11 @@ TEST_F(ExportCodeTest, TheItemTypeDecidesTheDependencyBoxAndTheFileType)
         int type;
         bool boxEnabled;
         int fileType;
-    } rows[] = {{ItemType::Module, false, 1}, {ItemType::Procedure, true, 1}, {ItemType::Class, false, 2},
-                {ItemType::Member, false, 1}, {ItemType::Property, false, 1}};
+    } rows[] = {{ItemType::Module, false, 1},
+                {ItemType::Procedure, true, 1},
+                {ItemType::Class, false, 2},
+                {ItemType::Member, false, 1},
+                {ItemType::Property, false, 1}};
     for (const Row& r : rows) {
         auto e = Export(BuiltIn(QStringLiteral("CountChars")), QString(), r.type);
         EXPECT_EQ(e->DependenciesBoxEnabled(), r.boxEnabled) << r.type;

@@ -173,8 +173,7 @@ void CItemDialog::showEvent(QShowEvent* e)
 
 void CItemDialog::hideEvent(QHideEvent* e)
 {
-    CErrHandler::Guarded([this]() {
-        CFormPos(this).SaveAdditionalInfo(SizeInfo, QStringLiteral("%1x%2").arg(width()).arg(height()));
-    });
+    CErrHandler::Guarded(
+        [this]() { CFormPos(this).SaveAdditionalInfo(SizeInfo, QStringLiteral("%1x%2").arg(width()).arg(height())); });
     QDialog::hideEvent(e);
 }

@@ -56,8 +56,8 @@ void CItemTextBox::MakeCodeBox(const QStringList& reservedWords)
     setPalette(pal);
     if (options.SyntaxHighlight() == 1 && !m_highlighter) {
         m_highlighter = new CCodeHighlighter(document(), reservedWords);
-        m_highlighter->SetColours(options.CodeNormalColor(), options.CodeKeywordColor(),
-                                  options.CodeIdentifierColor(), options.CodeCommentColor());
+        m_highlighter->SetColours(options.CodeNormalColor(), options.CodeKeywordColor(), options.CodeIdentifierColor(),
+                                  options.CodeCommentColor());
     }
 }
 
