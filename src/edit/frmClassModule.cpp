@@ -5,6 +5,7 @@
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
 #include "edit/ui/CItemTextBox.h"
+#include "exchange/modCodeText.h"
 #include "platform/Prompter.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
@@ -67,7 +68,7 @@ frmClassModule::frmClassModule(CDataProvider& provider, QWidget* parent)
     txtTabWidth->setObjectName(QStringLiteral("txtTabWidth"));
     txtTabWidth->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
-    txtTabWidth->setText(QString::number(COptions::Instance().TabWidth()));
+    txtTabWidth->setText(QString::number(UsableTabWidth(COptions::Instance().TabWidth())));
     txtTabWidth->setMaximumWidth(48);
     lblTabWidth->setBuddy(txtTabWidth);
 

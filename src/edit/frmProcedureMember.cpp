@@ -70,7 +70,7 @@ frmProcedureMember::frmProcedureMember(CDataProvider& provider, QWidget* parent)
     txtTabWidth->setObjectName(QStringLiteral("txtTabWidth"));
     txtTabWidth->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
-    txtTabWidth->setText(QString::number(options.TabWidth()));
+    txtTabWidth->setText(QString::number(UsableTabWidth(options.TabWidth())));
     txtTabWidth->setMaximumWidth(48);
     lblTabWidth->setBuddy(txtTabWidth);
 

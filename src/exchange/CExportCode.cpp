@@ -21,7 +21,7 @@ CExportCode::CExportCode(CDataProvider& provider) : m_provider(provider)
     const COptions& options = COptions::Instance();
     m_includeDependencies = COptions::IsOn(options.IncludeDependencies());
     m_includeComments = COptions::IsOn(options.IncludeComments());
-    SetTabWidth(options.TabWidth());
+    SetTabWidth(UsableTabWidth(options.TabWidth()));
 }
 
 QString CExportCode::Caption() const

@@ -65,6 +65,13 @@ QString BeautifyCode(const QString& code, bool includeComments, qint16 tabWidth,
     return out.Text();
 }
 
+int UsableTabWidth(qint32 stored)
+{
+    constexpr int DefaultTabWidth = 2;
+    constexpr int MostBlanks = 99;
+    return stored >= 0 && stored <= MostBlanks ? int(stored) : DefaultTabWidth;
+}
+
 QString SearchReplaceString(const QString& text, const QString& search, const QString& replacement)
 {
     QUARRY_PROC("modCodeText.SearchReplaceString");

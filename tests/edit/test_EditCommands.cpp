@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtTest/QTest>
 
 class EditCommandsTest : public EditFixture
 {
@@ -238,4 +239,19 @@ TEST_F(EditCommandsTest, TheCodeBoxColoursAsTheCodePageShows)
     }
     EXPECT_EQ(compared, code.size() - 4);
     EXPECT_EQ(colours.size(), 4) << "normal, keyword, identifier and comment all occur";
+}
+
+// Settings are outside input: a tab width nobody would choose is not typed into the code.
+TEST_F(EditCommandsTest, AStoredTabWidthOutOfRangeGivesWayToTheDefault)
+{
+    COptions::Instance().SetTabWidth(100000);
+    Show(MakeKey(cls, false));
+    Next<frmProcedureMember>([](frmProcedureMember& d) {
+        QTest::keyClick(d.txtCode, Qt::Key_Tab);
+        EXPECT_EQ(d.Code(), QStringLiteral("  "));
+        d.cmdCancel->click();
+        return d.result();
+    });
+    Central().AddProcedureMember();
+    EXPECT_EQ(shown.size(), 1);
 }

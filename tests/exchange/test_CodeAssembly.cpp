@@ -56,6 +56,13 @@ TEST(BeautifyCode, ReadsTwoBlanksAsOneLevelAndWritesTheTabWidth)
         EXPECT_EQ(BeautifyCode(c.code, c.comments, c.width, c.internal), c.expected) << c.name;
 }
 
+TEST(UsableTabWidth, AStoredValueOutOfRangeGivesTheDefault)
+{
+    const std::pair<qint32, int> cases[] = {{0, 0}, {2, 2}, {8, 8}, {99, 99}, {100, 2}, {-1, 2}, {1 << 30, 2}};
+    for (const auto& [stored, usable] : cases)
+        EXPECT_EQ(UsableTabWidth(stored), usable) << stored;
+}
+
 TEST(SearchReplaceString, ReplacesEveryOccurrenceAndNeverSearchesWhatItPutIn)
 {
     struct Case
