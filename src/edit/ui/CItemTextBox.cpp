@@ -3,6 +3,7 @@
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
 #include "edit/ui/CCodeHighlighter.h"
+#include "exchange/modCodeText.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -36,7 +37,7 @@ QFont CodeFont()
 
 CItemTextBox::CItemTextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
-    m_tabWidth = COptions::Instance().TabWidth();
+    m_tabWidth = UsableTabWidth(COptions::Instance().TabWidth());
 }
 
 CItemTextBox::~CItemTextBox() = default;
