@@ -114,9 +114,9 @@ void frmQuarry::BuildMenus()
     file->addSeparator();
     AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
     file->addSeparator();
-    AddMenuItem(file, 7, res.mnuAddCategory(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(file, 8, res.mnuAddClassModule(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(file, 9, res.mnuAddProcedureMember(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 7, res.mnuAddCategory(), &frmQuarry::AddCategory);
+    AddMenuItem(file, 8, res.mnuAddClassModule(), &frmQuarry::AddClassModule);
+    AddMenuItem(file, 9, res.mnuAddProcedureMember(), &frmQuarry::AddProcedureMember);
     AddMenuItem(file, 10, res.mnuDelete(), &frmQuarry::UserWriteCommand)->setShortcut(QKeySequence::Delete);
     file->addSeparator();
     AddMenuItem(file, 12, res.mnuPrint(), &frmQuarry::PrintItem)->setShortcut(QKeySequence::Print);
@@ -127,9 +127,9 @@ void frmQuarry::BuildMenus()
     AddMenuItem(edit, 16, res.mnuCopy(), nullptr)->setShortcut(QKeySequence::Copy);
     AddMenuItem(edit, 17, res.mnuSelectAll(), &frmQuarry::SelectAllText)->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
-    AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(edit, 20, res.mnuEditClassModule(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::EditCategory);
+    AddMenuItem(edit, 20, res.mnuEditClassModule(), &frmQuarry::EditClassOrModule);
+    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), &frmQuarry::EditProcedureOrMember);
     edit->addSeparator();
     AddMenuItem(edit, 23, res.mnuAddBookMark(), &frmQuarry::UserWriteCommand);
     AddMenuItem(edit, 24, res.mnuEditBookmark(), &frmQuarry::UserWriteCommand);
@@ -241,13 +241,13 @@ void frmQuarry::BuildToolbar()
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
     AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
     AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
-    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::UserWriteCommand);
-    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::UserWriteCommand);
-    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), &frmQuarry::UserWriteCommand);
+    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::AddCategory);
+    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::AddClassModule);
+    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), &frmQuarry::AddProcedureMember);
     AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), &frmQuarry::UserWriteCommand);
-    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::UserWriteCommand);
-    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::UserWriteCommand);
-    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::UserWriteCommand);
+    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::EditCategory);
+    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::EditClassOrModule);
+    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::EditProcedureOrMember);
     AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), &frmQuarry::UserWriteCommand);
     AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), &frmQuarry::UserWriteCommand);
     AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), &frmQuarry::UserWriteCommand);
@@ -403,6 +403,49 @@ void frmQuarry::UserWriteCommand()
 {
     QUARRY_PROC("frmQuarry.UserWriteCommand");
     ucsb->VerifyUserWritable();
+}
+
+// The editing commands; the enabling follows whatever they changed.
+void frmQuarry::AddCategory()
+{
+    QUARRY_PROC("frmQuarry.AddCategory");
+    ucsb->AddCategory();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::AddClassModule()
+{
+    QUARRY_PROC("frmQuarry.AddClassModule");
+    ucsb->AddClassModule();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::AddProcedureMember()
+{
+    QUARRY_PROC("frmQuarry.AddProcedureMember");
+    ucsb->AddProcedureMember();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::EditCategory()
+{
+    QUARRY_PROC("frmQuarry.EditCategory");
+    ucsb->EditCategory();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::EditClassOrModule()
+{
+    QUARRY_PROC("frmQuarry.EditClassOrModule");
+    ucsb->EditClassOrModule();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::EditProcedureOrMember()
+{
+    QUARRY_PROC("frmQuarry.EditProcedureOrMember");
+    ucsb->EditProcedureOrMember();
+    SetMenuToolbarOptions();
 }
 
 // Said once, where it stays in sight: in the title and the status bar.

@@ -70,6 +70,12 @@ private:
     void PrintItem();
     void mnuExit_Click();
     void UserWriteCommand();
+    void AddCategory();
+    void AddClassModule();
+    void AddProcedureMember();
+    void EditCategory();
+    void EditClassOrModule();
+    void EditProcedureOrMember();
     void ShowReadOnlyState();
 
     CDataProvider* m_provider;

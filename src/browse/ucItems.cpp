@@ -1122,3 +1122,30 @@ void ucItems::MenuSelect(int index)
         break;
     }
 }
+
+// --- nodes changed by the editing flows
+
+void ucItems::RemoveNode(const QString& key)
+{
+    QUARRY_PROC("ucItems.RemoveNode");
+    QTreeWidgetItem* node = m_nodes.value(key, nullptr);
+    if (!node)
+        return;
+    ForgetSubtree(node);
+    delete node;
+}
+
+void ucItems::SetNodeImage(const QString& key, const QString& image)
+{
+    QUARRY_PROC("ucItems.SetNodeImage");
+    auto* node = dynamic_cast<TreeNode*>(m_nodes.value(key, nullptr));
+    if (!node)
+        return;
+    for (std::size_t i = 1; i < std::size(ImageNames); ++i) {
+        if (image == QLatin1String(ImageNames[i])) {
+            node->image = Image(i);
+            tvwCategories->viewport()->update();
+            return;
+        }
+    }
+}

@@ -103,10 +103,15 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
     connect(ucTree, &ucItems::PrintItem, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { PrintItem(); }); });
     // The tree's commands that would write into the user library.
-    for (auto signal : {&ucItems::SaveAsItem, &ucItems::AddClassModule, &ucItems::AddProcedureMember,
-                        &ucItems::EditItem, &ucItems::DeleteItem, &ucItems::AddBookMark}) {
+    for (auto signal : {&ucItems::SaveAsItem, &ucItems::DeleteItem, &ucItems::AddBookMark}) {
         connect(ucTree, signal, this, [this](const QString&) { CErrHandler::Guarded([this]() { VerifyUserWritable(); }); });
     }
+    connect(ucTree, &ucItems::AddClassModule, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { AddClassModule(); }); });
+    connect(ucTree, &ucItems::AddProcedureMember, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { AddProcedureMember(); }); });
+    connect(ucTree, &ucItems::EditItem, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { EditItem(); }); });
     connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
     // Once the user drags a splitter, a position still waiting to be put back is out of date.
     connect(spltMain, &QSplitter::splitterMoved, this, [this]() { m_pendingMain = -1; });

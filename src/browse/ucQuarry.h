@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -11,6 +12,7 @@ class Recordset;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
+class Recordset;
 class ucDetailPane;
 class ucItems;
 
@@ -45,6 +47,16 @@ public:
     void ShowNoPermission();
     // The current item is gone while an edit flow runs: Yes reloads the tree, No removes the item's node.
     void ItemVanished();
+
+    // Adding and editing the user's items through their dialogs; the tree and the panes follow at once.
+    void AddCategory();
+    void EditCategory();
+    // Edits the current item with the dialog of its kind.
+    void EditItem();
+    void AddClassModule();
+    void EditClassOrModule();
+    void AddProcedureMember();
+    void EditProcedureOrMember();
 
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
@@ -85,6 +97,12 @@ private:
     void ShowItem(const QString& key);
     void ApplyOptions();
     void ucItems_NodeClick(const QString& key);
+    // The current item when an edit flow may change it: a user item of one of types that the user may edit.
+    // nullptr when it is gone (after the not-found question), built-in, of another kind, or refused (after the
+    // permission message).
+    Recordset* ItemToEdit(std::initializer_list<int> types);
+    // Shows an edited item again from the file, its node named anew.
+    void ShowEdited(const QString& key, const QString& title);
 
     CDataProvider* m_provider;
     QSplitter* spltMain = nullptr;
