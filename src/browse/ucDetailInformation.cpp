@@ -114,7 +114,7 @@ void ucDetailInformation::SetTextRTF(const QString& rtf)
     QUARRY_PROC("ucDetailInformation.TextRTF");
     BeginReplace();
     m_strTextRTF = rtf;
-    m_formats.Show(*m_rtfText->document(), rtf);
+    m_formats.Show(*m_rtfText->document(), rtf, m_rtfText->viewport()->height());
     m_rtfText->document()->clearUndoRedoStacks();
     m_rtfText->moveCursor(QTextCursor::Start);
     LayOverVisible();
@@ -210,8 +210,7 @@ void ucDetailInformation::LayOverVisible()
     // The editor counts its scroll position in lines from the top of the document; a paragraph not laid out yet
     // counts as one line.
     const QTextBlock top = m_rtfText->document()->findBlockByLineNumber(m_rtfText->verticalScrollBar()->value());
-    const int lines = static_cast<int>(m_rtfText->viewport()->height() / m_formats.LeastLineHeight()) + 2;
-    m_formats.LayOver(qMax(0, top.blockNumber() - 1), lines + 1);
+    m_formats.LayOver(qMax(0, top.blockNumber() - 1), m_formats.ParagraphsIn(m_rtfText->viewport()->height()) + 1);
 }
 
 int ucDetailInformation::SelStart() const

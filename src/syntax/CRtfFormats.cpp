@@ -52,13 +52,13 @@ QTextCharFormat Difference(const QTextCharFormat& format, const QTextCharFormat&
 }
 } // namespace
 
-void CRtfFormats::Show(QTextDocument& doc, const QString& rtf)
+void CRtfFormats::Show(QTextDocument& doc, const QString& rtf, qreal viewHeight)
 {
     QUARRY_PROC("CRtfFormats.Show");
-    Show(doc, CRtfReader::Read(rtf));
+    Show(doc, CRtfReader::Read(rtf), viewHeight);
 }
 
-void CRtfFormats::Show(QTextDocument& doc, const CRtfReader::Formatted& formatted)
+void CRtfFormats::Show(QTextDocument& doc, const CRtfReader::Formatted& formatted, qreal viewHeight)
 {
     QUARRY_PROC("CRtfFormats.Show");
     Forget();
@@ -105,6 +105,8 @@ void CRtfFormats::Show(QTextDocument& doc, const CRtfReader::Formatted& formatte
             m_firstRun.push_back(run);
             m_laidOver.assign(m_firstRun.size() - 1, false);
             m_waiting = static_cast<int>(m_laidOver.size());
+            if (viewHeight > 0)
+                LayOverRange(0, ParagraphsIn(viewHeight), false);
         }
     }
     for (const auto& [number, alignment] : formatted.alignments) {
@@ -141,9 +143,20 @@ void CRtfFormats::StopLayingOver()
     m_waiting = 0;
 }
 
+int CRtfFormats::ParagraphsIn(qreal viewHeight) const
+{
+    // One more for a paragraph cut at the top and one at the bottom.
+    return static_cast<int>(std::max<qreal>(viewHeight, 0) / m_leastLineHeight) + 2;
+}
+
 void CRtfFormats::LayOver(int first, int count)
 {
     QUARRY_PROC("CRtfFormats.LayOver");
+    LayOverRange(first, count, true);
+}
+
+void CRtfFormats::LayOverRange(int first, int count, bool tellLayout)
+{
     if (!m_doc || m_waiting == 0)
         return;
     const int last = std::min(first + count, static_cast<int>(m_laidOver.size())) - 1;
@@ -166,13 +179,17 @@ void CRtfFormats::LayOver(int first, int count)
         }
         if (ranges.isEmpty())
             continue;
-        block.layout()->setFormats(ranges);
+        QTextLayout* layout = block.layout();
+        layout->setFormats(ranges);
+        // A paragraph cut into many formats is costly to shape; keep the shapes from laying out for painting, instead
+        // of shaping every line again at every paint. Any change to the paragraph lays it out afresh.
+        layout->setCacheEnabled(true);
         if (changedFrom < 0)
             changedFrom = start;
         changedTo = start + block.length();
     }
     // The layout lays those paragraphs out again, with their formats, and asks for them to be painted.
-    if (changedFrom >= 0)
+    if (tellLayout && changedFrom >= 0)
         m_doc->markContentsDirty(changedFrom, changedTo - changedFrom);
 }
 

@@ -22,9 +22,11 @@ class CRtfFormats
 {
 public:
     // Replaces the document's content with the rich text's text and keeps its other formats for LayOver. Text that
-    // is not rich text goes in as it is. The document must outlive the kept formats (or Forget them).
-    void Show(QTextDocument& doc, const QString& rtf);
-    void Show(QTextDocument& doc, const CRtfReader::Formatted& formatted);
+    // is not rich text goes in as it is. The paragraphs a view of viewHeight pixels (if any) shows from the top get
+    // their formats at once, before anything lays them out. The document must outlive the kept formats (or Forget
+    // them).
+    void Show(QTextDocument& doc, const QString& rtf, qreal viewHeight = 0);
+    void Show(QTextDocument& doc, const CRtfReader::Formatted& formatted, qreal viewHeight = 0);
     // Drops the kept formats: the document's text is no longer the one they belong to.
     void Forget();
     // Drops the formats still kept but remembers those laid over: the text was edited, so the kept ones would
@@ -39,8 +41,8 @@ public:
     bool Waiting() const { return m_waiting > 0; }
     // Whether the text on show has formats of its own beyond the one in the document's text.
     bool HasLaidOverFormats() const { return m_hasOver; }
-    // The least height a line of this text can have: a height shows at most height / this + 1 paragraphs.
-    qreal LeastLineHeight() const { return m_leastLineHeight; }
+    // The most paragraphs a view of that height can show, from the least height a line of this text can have.
+    int ParagraphsIn(qreal viewHeight) const;
 
     // The format painted at a position: the character's own format with its paragraph's laid-over formats on it.
     static QTextCharFormat FormatAt(const QTextDocument& doc, int position);
@@ -48,6 +50,9 @@ public:
     static std::unique_ptr<QTextDocument> WithFormatsInText(const QTextDocument& doc);
 
 private:
+    // As LayOver; the layout is told only when asked to (inside an edit block it hears of the whole edit anyway).
+    void LayOverRange(int first, int count, bool tellLayout);
+
     QTextDocument* m_doc = nullptr;
     QList<CRtfReader::Run> m_runs;
     // What each format changes against the format in the text; empty for that one itself.
