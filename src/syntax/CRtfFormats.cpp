@@ -124,6 +124,7 @@ void CRtfFormats::Show(QTextDocument& doc, const CRtfReader::Formatted& formatte
 
 void CRtfFormats::Forget()
 {
+    QUARRY_PROC("CRtfFormats.Forget");
     m_doc = nullptr;
     m_runs.clear();
     m_over.clear();
@@ -137,6 +138,7 @@ void CRtfFormats::Forget()
 
 void CRtfFormats::StopLayingOver()
 {
+    QUARRY_PROC("CRtfFormats.StopLayingOver");
     m_runs.clear();
     m_firstRun.clear();
     m_laidOver.clear();
@@ -195,6 +197,7 @@ void CRtfFormats::LayOverRange(int first, int count, bool tellLayout)
 
 void CRtfFormats::LayOverAll()
 {
+    QUARRY_PROC("CRtfFormats.LayOverAll");
     LayOver(0, static_cast<int>(m_laidOver.size()));
 }
 
