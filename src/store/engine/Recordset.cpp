@@ -238,8 +238,6 @@ QVariant Recordset::ReadStored(int i) const
     sqlite3_value* v = m_stored.at(i)->value;
     const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(v));
     const int bytes = sqlite3_value_bytes16(v);
-    if (!p)
-        Throw(3000 + SQLITE_NOMEM, "Recordset.Field", QStringLiteral("Out of memory."));
     return dbutil::FromColumn(QVariant(QString::fromUtf16(p, bytes / 2)), m_declTypes.value(i));
 }
 
