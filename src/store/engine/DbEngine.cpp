@@ -71,24 +71,6 @@ bool HasPlainHeader(const DbConnection& conn)
     dbutil::Fail(db, rc, kSource);
 }
 
-int RunScalar(sqlite3* db, const char* sql, QString* text);
-
-// SQLITE_CORRUPT when the file does not hold whole pages, or fewer pages than its header counts.
-int CheckPageCount(sqlite3* db, qint64 fileSize)
-{
-    QString pageSize;
-    QString pageCount;
-    int rc = RunScalar(db, "PRAGMA page_size", &pageSize);
-    if (rc == SQLITE_OK)
-        rc = RunScalar(db, "PRAGMA page_count", &pageCount);
-    if (rc != SQLITE_OK)
-        return rc;
-    const qint64 size = pageSize.toLongLong();
-    if (size <= 0 || fileSize % size != 0 || pageCount.toLongLong() * size > fileSize)
-        return SQLITE_CORRUPT;
-    return SQLITE_OK;
-}
-
 int RunScalar(sqlite3* db, const char* sql, QString* text)
 {
     sqlite3_stmt* st = nullptr;
@@ -105,6 +87,22 @@ int RunScalar(sqlite3* db, const char* sql, QString* text)
     }
     sqlite3_finalize(st);
     return rc;
+}
+
+// SQLITE_CORRUPT when the file does not hold whole pages, or fewer pages than its header counts.
+int CheckPageCount(sqlite3* db, qint64 fileSize)
+{
+    QString pageSize;
+    QString pageCount;
+    int rc = RunScalar(db, "PRAGMA page_size", &pageSize);
+    if (rc == SQLITE_OK)
+        rc = RunScalar(db, "PRAGMA page_count", &pageCount);
+    if (rc != SQLITE_OK)
+        return rc;
+    const qint64 size = pageSize.toLongLong();
+    if (size <= 0 || fileSize % size != 0 || pageCount.toLongLong() * size > fileSize)
+        return SQLITE_CORRUPT;
+    return SQLITE_OK;
 }
 } // namespace
 
