@@ -116,6 +116,17 @@ std::unique_ptr<Database> CDataProvider::OpenUserAsItIs(const QString& path)
     QUARRY_PROC("CDataProvider.OpenUserAsItIs");
     const QString reason = ReadOnlyReason(path);
     auto db = OpenUser(path, !reason.isEmpty());
+    if (reason.isEmpty()) {
+        try {
+            UpdateLibrarySchema(*db);
+        } catch (const CQuarryError& e) {
+            // Adding an index reads every row once, and writes nothing when it fails: damage met there is the file's.
+            // Anything else (another user writing, a full disk) only delays the index to a later start.
+            if (e.Number() == QuarryErr::Damaged)
+                throw;
+            CErrHandler::Instance().LogError(e);
+        }
+    }
     m_userReadOnlyReason = reason;
     return db;
 }
