@@ -28,11 +28,22 @@ QFont CodeFont()
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(size);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(size);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    // The face asked for is missing or not fixed-pitch: the desktop's fixed font, else the first installed face that
+    // really is fixed-pitch (a desktop's "monospace" may resolve to a face that is not).
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(size);
+    if (QFontInfo(fixed).fixedPitch())
+        return fixed;
+    QStringList families = QFontDatabase::families();
+    families.prepend(QStringLiteral("DejaVu Sans Mono"));
+    for (const QString& family : families) {
+        QFont candidate(family, size);
+        if (QFontDatabase::isFixedPitch(family) && QFontInfo(candidate).fixedPitch())
+            return candidate;
     }
-    return font;
+    return fixed;
 }
 
 CItemTextBox::CItemTextBox(QWidget* parent) : QPlainTextEdit(parent)
