@@ -10,8 +10,11 @@ class CRTFSyntax;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
+class ucBookMark;
 class ucDetailPane;
 class ucItems;
+class ucOperations;
+class ucQueryResults;
 
 // The central control of the main window: the browser tree on the left, the detail pane on the right, and the
 // operations pane (search results, bookmarks) below. It turns the controls' events into operations on the store.
@@ -32,6 +35,11 @@ public:
     void Unload();
     // Prints the item on show (code, notes, example as the user chooses).
     void PrintItem();
+    // The Search command: the search dialog, then its results on the Search Results tab.
+    void Query();
+    // The New Bookmark command for the item selected in the tree.
+    void AddBookMark();
+    void ReLoadBookMarks();
 
     // Commands that would change the user library ask this first: when the library is read-only it says so and
     // refuses, so nothing fails half-way.
@@ -59,6 +67,8 @@ public:
     ucItems* Items() const { return ucTree; }
     ucDetailPane* DetailPane() const { return m_detailPane; }
     QTabWidget* Operations() const { return ucOperations; }
+    ucBookMark* BookMarks() const;
+    ucQueryResults* QueryResults() const;
     CRTFSyntax* Syntax() const { return m_syntax.get(); }
 
 Q_SIGNALS:
@@ -67,8 +77,14 @@ Q_SIGNALS:
     void OperationClick(int page);
     void SwitchCodeView(int filter);
     void Refresh();
+    // After a search: how many items it found in each library.
+    void SearchFound(int internalCount, int userCount);
+    // The libraries were read afresh (a refresh, or files opened again).
+    void LibrariesRefreshed();
 
 private:
+    void CreateOperations();
+    void OperationsAfterRefresh();
     void LoadResources();
     void ShowItem(const QString& key);
     void ApplyOptions();
@@ -82,6 +98,7 @@ private:
     QTabWidget* ucOperations = nullptr;
     QTreeWidget* lvSearchResults = nullptr;
     QTreeWidget* lvBookMarks = nullptr;
+    ::ucOperations* m_operations = nullptr;
     std::unique_ptr<CRTFSyntax> m_syntax;
     QString m_keyOnShow;
     QString m_exampleKeyOnShow;
