@@ -66,7 +66,8 @@ ucBookMark::ucBookMark(CDataProvider* provider, QWidget* parent) : QWidget(paren
             [this](QTreeWidgetItem* item) { CErrHandler::Guarded([this, item]() { ItemClick(item); }); });
     connect(lvBookMarks, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*) { CErrHandler::Guarded([this]() { EditItem(); }); });
-    connect(lvBookMarks, &QTreeWidget::currentItemChanged, this, [this]() { Q_EMIT Refresh(); });
+    // The main window's Edit and Delete Bookmark follow the selection.
+    connect(lvBookMarks, &QTreeWidget::itemSelectionChanged, this, [this]() { Q_EMIT Refresh(); });
     connect(lvBookMarks, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         CErrHandler::Guarded([this, pos]() {
             if (QTreeWidgetItem* item = lvBookMarks->itemAt(pos))

@@ -123,7 +123,7 @@ bool ucQueryResults::ExecuteQuery(const CSearchRun::Criteria& criteria)
 {
     QUARRY_PROC("ucQueryResults.ExecuteQuery");
     const CResourceFile& res = CResourceFile::Instance();
-    lvSearchResults->setSortingEnabled(false);
+    // The list sorts only when told (after filling, and on a header click), so rows go in as found.
     lvSearchResults->clear();
     lblQueryCriteria->setText(criteria.SearchText);
 
