@@ -88,6 +88,7 @@ QString frmBookMark::Title() const
 void frmBookMark::SetTitle(const QString& title)
 {
     txtItemTitle->setText(title);
+    txtItemTitle->setCursorPosition(0);
 }
 
 QString frmBookMark::Note() const
@@ -98,6 +99,8 @@ QString frmBookMark::Note() const
 void frmBookMark::SetNote(const QString& note)
 {
     txtNote->setText(note);
+    // A long note shows its beginning.
+    txtNote->setCursorPosition(0);
 }
 
 bool frmBookMark::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTreeWidget>
 
 namespace
@@ -143,11 +144,15 @@ void ucQuickFind::Lookup(const QString& text)
 void ucQuickFind::PlacePopup()
 {
     const int rows = std::min(m_popup->topLevelItemCount(), 12);
-    const int rowHeight = std::max(m_popup->sizeHintForRow(0), fontMetrics().height() + 4);
+    const int rowHeight = std::max(m_popup->sizeHintForRow(0), 1);
     const int width = std::max(this->width() + 180, 420);
     m_popup->setColumnWidth(0, width * 11 / 20);
-    m_popup->resize(width, rows * rowHeight + 2 * m_popup->frameWidth() + 2);
-    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->resize(width, rows * rowHeight + 2 * m_popup->frameWidth());
+    // Under the box, its right edge on the box's: the box sits at the right end of the toolbar.
+    QPoint at = mapToGlobal(QPoint(this->width() - width, height()));
+    const QRect area = screen()->availableGeometry();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
+    m_popup->move(at);
     if (!m_popup->isVisible())
         m_popup->show();
 }
