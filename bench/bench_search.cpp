@@ -6,6 +6,8 @@
 #include "search/CSearchRun.h"
 #include "search/CTitleIndex.h"
 #include "search/CUserQuery.h"
+#include "search/ucQueryResults.h"
+#include "search/ucQuickFind.h"
 #include "store/CDataProvider.h"
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
@@ -15,9 +17,11 @@
 #include "store/modItemKeys.h"
 #include "syntax/CRTFSyntax.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <exception>
 #include <stdexcept>
@@ -315,6 +319,82 @@ void BM_SearchRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A search right after this program saved an item: the saved item is taken in without reading the library again.
+void BM_SearchAfterOwnSave(benchmark::State& state)
+{
+    try {
+        auto provider = OpenSearchProvider();
+        Database& db = *provider->UserDatabase();
+        const CSearchRun::Criteria criteria = CriteriaOf(SearchCases[0]);
+        CSearchIndex index;
+        index.Build(db);
+        int saves = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            db.Execute(QStringLiteral("UPDATE tblItemDetails SET Notes = ? WHERE ItemID = ?"),
+                       {QStringLiteral("Saved %1 times, Unicode names too").arg(++saves), 1000 + saves});
+            state.ResumeTiming();
+            auto rs = CSearchRun::UserQuery(db, criteria, &index);
+            if (!rs)
+                throw std::runtime_error("the query failed");
+        }
+        if (index.Stale(&db))
+            throw std::runtime_error("the index was read again");
+        state.counters["saves"] = saves;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_SearchAfterOwnSave)->Unit(benchmark::kMillisecond);
+
+// The search as the result list runs it: the queries, the rows made and put into the list, sorted and shown.
+void BM_ResultsFill(benchmark::State& state)
+{
+    try {
+        auto provider = OpenSearchProvider();
+        ucQueryResults results(provider.get());
+        results.resize(900, 300);
+        results.show();
+        QCoreApplication::processEvents();
+        const SearchCase& c = SearchCases[state.range(0)];
+        const CSearchRun::Criteria criteria = CriteriaOf(c);
+        results.ExecuteQuery(criteria); // the index is built here, untimed
+        for (auto _ : state) {
+            results.ExecuteQuery(criteria);
+            QCoreApplication::processEvents();
+        }
+        state.SetLabel(c.text);
+        state.counters["rows"] = results.Count();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_ResultsFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// One key press in the quick find box: the look-up and the list below the box filled and shown (where each item
+// lives read once per item and kept).
+void BM_QuickFindBoxKeystroke(benchmark::State& state)
+{
+    try {
+        auto provider = OpenSearchProvider();
+        ucQuickFind find(provider.get());
+        find.resize(240, 24);
+        find.show();
+        const QString typed = QStringLiteral("getfilename");
+        find.Lookup(typed); // the titles are read here, untimed
+        int i = 0;
+        for (auto _ : state) {
+            // Typing the word over and over: each iteration one more letter.
+            find.Lookup(typed.left(i % typed.size() + 1));
+            ++i;
+        }
+        state.counters["shown"] = find.Popup()->topLevelItemCount();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_QuickFindBoxKeystroke)->Unit(benchmark::kMicrosecond);
 
 // Reading the titles of both libraries into the quick find's index.
 void BM_QuickFindLoad(benchmark::State& state)

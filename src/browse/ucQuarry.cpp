@@ -446,6 +446,7 @@ void ucQuarry::OperationsAfterRefresh()
 {
     QUARRY_PROC("ucQuarry.OperationsAfterRefresh");
     ReLoadBookMarks();
+    m_operations->QueryResults()->InvalidateIndex();
     Q_EMIT LibrariesRefreshed();
 }
 

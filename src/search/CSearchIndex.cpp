@@ -79,7 +79,9 @@ void CSearchIndex::Clear()
 {
     m_built = false;
     m_db = nullptr;
-    m_mark = {};
+    m_dataVersion = -1;
+    m_log.reset();
+    m_logPosition = 0;
     m_itemIDs.clear();
     m_wordHashes.clear();
     m_slots.clear();
@@ -156,8 +158,10 @@ void CSearchIndex::Build(Database& db)
 {
     QUARRY_PROC("CSearchIndex.Build");
     Clear();
-    // Taken first: a change made while this reads shows as a change afterwards.
-    m_mark = CChangeMark::Of(&db);
+    // Watched first: a change made while this reads shows as a change afterwards.
+    m_log = CItemChangeLog::Watch(db);
+    m_logPosition = m_log->Position();
+    m_dataVersion = CItemChangeLog::DataVersion(db);
     std::vector<std::pair<quint32, quint8>> seen;
     qint32 last = std::numeric_limits<qint32>::min();
     // In slices, so that only a slice of the texts is held at a time.
@@ -195,7 +199,9 @@ void CSearchIndex::Build(Database& db)
 bool CSearchIndex::Stale(Database* db) const
 {
     QUARRY_PROC("CSearchIndex.Stale");
-    return !m_built || db != m_db || CChangeMark::Of(db) != m_mark;
+    if (!m_built || !db || db != m_db || CItemChangeLog::DataVersion(*db) != m_dataVersion)
+        return true;
+    return m_log->ChangedSince(m_logPosition).size() > MaxChangedItems;
 }
 
 qint64 CSearchIndex::PostingCount() const
@@ -375,15 +381,22 @@ bool CSearchIndex::Candidates(const QList<CUserQuery::Entry>& words, const QStri
     Bits bits;
     if (!Parser(*this, words, mask, wholeWords).Parse(bits))
         return false;
+    // Items this program changed since the build may now hold anything: they are always candidates.
+    const QList<qint32> changed = m_log->ChangedSince(m_logPosition);
     qsizetype count = 0;
     for (const quint64 b : bits)
         count += std::popcount(b);
-    if (count >= m_itemIDs.size())
+    if (count >= m_itemIDs.size() && changed.isEmpty())
         return false;
-    itemIDs.reserve(count);
+    itemIDs.reserve(count + changed.size());
     for (size_t b = 0; b < bits.size(); ++b) {
         for (quint64 word = bits[b]; word; word &= word - 1)
             itemIDs.append(m_itemIDs.at(qsizetype(b * 64 + size_t(std::countr_zero(word)))));
+    }
+    if (!changed.isEmpty()) {
+        itemIDs += changed;
+        std::sort(itemIDs.begin(), itemIDs.end());
+        itemIDs.erase(std::unique(itemIDs.begin(), itemIDs.end()), itemIDs.end());
     }
     return true;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "search/CChangeMark.h"
+#include "search/CItemChangeLog.h"
 #include "search/CUserQuery.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
     void Build(Database& db);
     void Clear();
     bool IsBuilt() const { return m_built; }
-    // True when it was not built from this library, or the library changed since.
+    // True when it must be built again: it was not built from this library, another connection has committed to the
+    // file since, or this program changed more items than it is worth taking in one by one.
     bool Stale(Database* db) const;
+    // Items changed by this program since the build count as candidates of every search, up to this many.
+    static constexpr int MaxChangedItems = 2000;
 
     int ItemCount() const { return int(m_itemIDs.size()); }
     int WordCount() const { return int(m_words.size()); }
@@ -67,7 +71,9 @@ private:
 
     bool m_built = false;
     const Database* m_db = nullptr;
-    CChangeMark m_mark;
+    qint64 m_dataVersion = -1;
+    std::shared_ptr<CItemChangeLog> m_log;
+    qsizetype m_logPosition = 0;
     QVector<qint32> m_itemIDs;                    // by item index, ascending
     std::vector<QString> m_words;                 // the distinct words
     std::vector<quint64> m_wordHashes;            // per word

@@ -20,7 +20,9 @@ void CTitleIndex::Clear()
     m_loaded = false;
     m_internalDb = nullptr;
     m_userDb = nullptr;
-    m_userMark = {};
+    m_userDataVersion = -1;
+    m_userLog.reset();
+    m_userLogPosition = 0;
 }
 
 void CTitleIndex::Read(Database& db, bool internal)
@@ -47,6 +49,12 @@ void CTitleIndex::Load(Database* internalDb, Database* userDb)
 {
     QUARRY_PROC("CTitleIndex.Load");
     Clear();
+    if (userDb && userDb->IsOpen()) {
+        // Watched before reading: a change made meanwhile shows afterwards.
+        m_userLog = CItemChangeLog::Watch(*userDb);
+        m_userLogPosition = m_userLog->Position();
+        m_userDataVersion = CItemChangeLog::DataVersion(*userDb);
+    }
     if (internalDb && internalDb->IsOpen())
         Read(*internalDb, true);
     if (userDb && userDb->IsOpen())
@@ -85,7 +93,6 @@ void CTitleIndex::Load(Database* internalDb, Database* userDb)
 
     m_internalDb = internalDb;
     m_userDb = userDb;
-    m_userMark = CChangeMark::Of(userDb);
     m_loaded = true;
 }
 
@@ -94,7 +101,10 @@ bool CTitleIndex::Stale(Database* internalDb, Database* userDb) const
     QUARRY_PROC("CTitleIndex.Stale");
     if (!m_loaded || internalDb != m_internalDb || userDb != m_userDb)
         return true;
-    return CChangeMark::Of(userDb) != m_userMark;
+    if (!userDb || !userDb->IsOpen())
+        return false;
+    return !m_userLog || m_userLog->Position() != m_userLogPosition ||
+           CItemChangeLog::DataVersion(*userDb) != m_userDataVersion;
 }
 
 QList<CTitleIndex::Match> CTitleIndex::Find(const QString& text, int limit) const

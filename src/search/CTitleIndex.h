@@ -1,10 +1,11 @@
 #pragma once
 
-#include "search/CChangeMark.h"
+#include "search/CItemChangeLog.h"
 
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class Database;
 
@@ -34,8 +35,8 @@ public:
     void Clear();
     bool IsLoaded() const { return m_loaded; }
     int Size() const { return int(m_entries.size()); }
-    // True when these are not the libraries that were read, or the user library has changed since (a save by this
-    // program or by another one).
+    // True when these are not the libraries that were read, or the user library's items have changed since (a save by
+    // this program or by another one; bookmarks are no items).
     bool Stale(Database* internalDb, Database* userDb) const;
 
     // Up to limit items whose title contains text, letter case ignored: titles equal to it first, then titles
@@ -60,5 +61,7 @@ private:
     bool m_loaded = false;
     const Database* m_internalDb = nullptr;
     const Database* m_userDb = nullptr;
-    CChangeMark m_userMark;
+    qint64 m_userDataVersion = -1;
+    std::shared_ptr<CItemChangeLog> m_userLog;
+    qsizetype m_userLogPosition = 0;
 };

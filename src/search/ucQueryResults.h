@@ -36,6 +36,8 @@ public:
 
     static QString RegistryKey();
     const CSearchIndex& Index() const { return m_index; }
+    // Reads the user library afresh at the next search (the files were opened again).
+    void InvalidateIndex() { m_index.Clear(); }
 
 Q_SIGNALS:
     void Selected(const QString& key);

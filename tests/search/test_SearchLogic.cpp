@@ -271,25 +271,46 @@ TEST_F(SearchIndexTest, NarrowedSearchesFindExactlyWhatTheWholeLibrarySearchFind
 TEST_F(SearchIndexTest, AChangeToTheLibraryIsSeenByTheNextSearch)
 {
     CSearchIndex index;
+    CTitleIndex titles;
     CSearchRun::Criteria criteria;
     criteria.Fields = {QStringLiteral("Title"), QStringLiteral("[Code]")};
     criteria.SearchText = QStringLiteral("Frobnicate");
     EXPECT_EQ(Ids(CSearchRun::UserQuery(*db, criteria, &index)), QString());
+    titles.Load(nullptr, db.get());
     EXPECT_FALSE(index.Stale(db.get()));
 
-    // Written through the same connection.
+    // A bookmark is no item: neither index is read again.
+    db->Execute(QStringLiteral("INSERT INTO tblBookMarks ([Key], User, Title) VALUES ('aU1', 'ann', 'x')"));
+    EXPECT_FALSE(index.Stale(db.get()));
+    EXPECT_FALSE(titles.Stale(nullptr, db.get()));
+
+    // An item written through the same connection is found without reading the library again.
     const qint32 mine = Add(ItemType::Procedure, QStringLiteral("Mine"), QStringLiteral("Frobnicate x"), QString(),
                             QString(), QString());
-    EXPECT_TRUE(index.Stale(db.get()));
+    EXPECT_FALSE(index.Stale(db.get()));
     EXPECT_EQ(Ids(CSearchRun::UserQuery(*db, criteria, &index)), QString::number(mine));
+    db->Execute(QStringLiteral("UPDATE tblItemDetails SET Code = 'y' WHERE ItemID = ?"), {mine});
+    EXPECT_EQ(Ids(CSearchRun::UserQuery(*db, criteria, &index)), QString());
+    EXPECT_TRUE(titles.Stale(nullptr, db.get()));
+    titles.Load(nullptr, db.get());
 
-    // Written by another connection, as another program would.
+    // Written by another connection, as another program would: both are read again.
     {
         auto other = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
-        other->Execute(QStringLiteral("UPDATE tblItemDetails SET Code = 'x' WHERE ItemID = ?"), {mine});
+        other->Execute(QStringLiteral("UPDATE tblItemDetails SET Code = 'Frobnicate' WHERE ItemID = ?"), {mine});
     }
     EXPECT_TRUE(index.Stale(db.get()));
-    EXPECT_EQ(Ids(CSearchRun::UserQuery(*db, criteria, &index)), QString());
+    EXPECT_TRUE(titles.Stale(nullptr, db.get()));
+    EXPECT_EQ(Ids(CSearchRun::UserQuery(*db, criteria, &index)), QString::number(mine));
+    EXPECT_FALSE(index.Stale(db.get()));
+
+    // Many changes of this program's own: read again rather than carried one by one.
+    db->BeginTrans();
+    for (int i = 0; i <= CSearchIndex::MaxChangedItems; ++i)
+        db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Type, Title) VALUES (4, ?)"),
+                    {QStringLiteral("n%1").arg(i)});
+    db->CommitTrans();
+    EXPECT_TRUE(index.Stale(db.get()));
 }
 
 TEST_F(SearchIndexTest, TheEngineMatchesPlainAndAccentedTextAlike)

@@ -8,6 +8,7 @@
 #include "browse/ucDetailPane.h"
 #include "browse/ucItems.h"
 #include "browse/ucQuarry.h"
+#include "platform/frmHelp.h"
 #include "platform/ui/CModalRunner.h"
 #include "search/CQueryHistory.h"
 #include "search/frmBookMark.h"
@@ -644,4 +645,26 @@ TEST_F(SearchUiTest, QuickFindListsTitlesAsTypedAndShowsTheChosenItem)
     EXPECT_EQ(find->text(), QStringLiteral("trim"));
     QTest::keyClicks(find, QStringLiteral("zz"));
     EXPECT_FALSE(find->PopupVisible());
+}
+
+TEST_F(SearchUiTest, HelpOpensThePagesOfSearchingAndBookmarks)
+{
+    QList<int> topics;
+    SetHelpViewer([&topics](int topic) { topics << topic; });
+    script.steps << [](QDialog& d) {
+        static_cast<frmSearch&>(d).cmdHelp->click();
+        return int(QDialog::Rejected);
+    };
+    Window().MenuItem(52)->trigger();
+    Central().SyncToCategoryKey(trim, true);
+    script.steps << [](QDialog& d) {
+        static_cast<frmBookMark&>(d).cmdHelp->click();
+        return int(QDialog::Rejected);
+    };
+    Window().MenuItem(23)->trigger();
+    SetHelpViewer({});
+    EXPECT_EQ(topics, QList<int>({235, 118}));
+    for (int topic : topics)
+        EXPECT_EQ(frmHelp::TopicUrl(topic), QUrl(QStringLiteral("qrc:/help/%1.html").arg(topic)));
+    EXPECT_TRUE(StoredBookMarks().isEmpty()) << "a closed window adds nothing";
 }
