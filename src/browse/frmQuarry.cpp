@@ -18,6 +18,8 @@
 #include "browse/ui/modToolbarIcons.h"
 #include "platform/Mail.h"
 #include "platform/Shell.h"
+#include "search/ucBookMark.h"
+#include "search/ucQuickFind.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
@@ -55,6 +57,7 @@ frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(par
     BuildMenus();
     BuildToolbar();
     LoadResources();
+    ConnectSearch();
     Form_Load();
 }
 
@@ -131,9 +134,9 @@ void frmQuarry::BuildMenus()
     AddMenuItem(edit, 20, res.mnuEditClassModule(), &frmQuarry::EditClassOrModule);
     AddMenuItem(edit, 21, res.mnuEditProcedureMember(), &frmQuarry::EditProcedureOrMember);
     edit->addSeparator();
-    AddMenuItem(edit, 23, res.mnuAddBookMark(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(edit, 24, res.mnuEditBookmark(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(edit, 25, res.mnuDeleteBookmark(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 23, res.mnuAddBookMark(), &frmQuarry::AddBookMark);
+    AddMenuItem(edit, 24, res.mnuEditBookmark(), &frmQuarry::EditBookMark);
+    AddMenuItem(edit, 25, res.mnuDeleteBookmark(), &frmQuarry::DeleteBookMark);
 
     QMenu* view = bar->addMenu(res.mnuView());
     m_viewGroup = new QActionGroup(this);
@@ -188,7 +191,7 @@ void frmQuarry::BuildMenus()
     AddMenuItem(toolbars, 50, res.mnuCustomize(), &frmQuarry::CustomizeToolbar);
 
     QMenu* tools = bar->addMenu(res.mnuTools());
-    AddMenuItem(tools, 52, res.mnuSearch(), nullptr)->setShortcut(QKeySequence::Find);
+    AddMenuItem(tools, 52, res.mnuSearch(), &frmQuarry::Query)->setShortcut(QKeySequence::Find);
     tools->addSeparator();
     AddMenuItem(tools, 54, res.mnuRepairAndCompact(), nullptr);
     AddMenuItem(tools, 55, res.mnuUserNameReplace(), nullptr);
@@ -237,7 +240,7 @@ void frmQuarry::BuildToolbar()
         m_viewGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
-    AddButton(14, QStringLiteral("Search"), res.tlbSearch(), nullptr);
+    AddButton(14, QStringLiteral("Search"), res.tlbSearch(), &frmQuarry::Query);
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
     AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
     AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
@@ -248,9 +251,9 @@ void frmQuarry::BuildToolbar()
     AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::EditCategory);
     AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::EditClassOrModule);
     AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::EditProcedureOrMember);
-    AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), &frmQuarry::UserWriteCommand);
-    AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), &frmQuarry::UserWriteCommand);
-    AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), &frmQuarry::UserWriteCommand);
+    AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), &frmQuarry::AddBookMark);
+    AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), &frmQuarry::EditBookMark);
+    AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), &frmQuarry::DeleteBookMark);
     AddButton(34, QStringLiteral("Print"), res.tlbPrint(), &frmQuarry::PrintItem);
     // The status bar shows what a highlighted menu entry does.
     for (QAction* a : std::as_const(m_menu))
@@ -379,8 +382,8 @@ void frmQuarry::SetMenuToolbarOptions()
     both(19, 26, !none && user && category);
     both(20, 27, !none && user && classModule);
     both(21, 28, !none && user && (procedure || memberProperty));
-    // A bookmark must be chosen in the list before it can be edited or deleted.
-    const bool bookmarkSelected = false;
+    // A bookmark must be chosen in the list, on show, before it can be edited or deleted.
+    const bool bookmarkSelected = ucsb->Operations()->currentIndex() == 1 && ucsb->BookMarks()->IsItemSelected();
     both(24, 31, bookmarkSelected);
     both(25, 32, bookmarkSelected);
 
@@ -394,6 +397,8 @@ QLabel* frmQuarry::StatusPanel(int panel) const
         return m_statusText;
     case 3:
         return m_statusReadOnly;
+    case 4:
+        return m_statusFound;
     default:
         return m_statusDescription;
     }
@@ -621,4 +626,79 @@ void frmQuarry::Form_Unload()
     options.SetCurrentKey(ucsb->KeyOnShow());
     CloseHelp();
     ucsb->Unload();
+}
+
+// The search commands: the quick find box in a toolbar of its own (it stays when the standard toolbar is hidden or
+// customised), Ctrl+K to reach it, and the count of found items in the status bar.
+void frmQuarry::ConnectSearch()
+{
+    QUARRY_PROC("frmQuarry.ConnectSearch");
+    QToolBar* bar = addToolBar(QStringLiteral("Quick Find"));
+    bar->setObjectName(QStringLiteral("tlbQuickFind"));
+    bar->setMovable(false);
+    m_quickFind = new ucQuickFind(m_provider, bar);
+    bar->addWidget(m_quickFind);
+    connect(m_quickFind, &ucQuickFind::ShowItem, this, [this](const QString& key) {
+        CErrHandler::Guarded([this, &key]() {
+            ucsb->SyncToCategoryKey(key, true);
+            ucsb->Items()->setFocus();
+        });
+    });
+    auto* focusQuickFind = new QAction(this);
+    focusQuickFind->setObjectName(QStringLiteral("actQuickFind"));
+    focusQuickFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    addAction(focusQuickFind);
+    connect(focusQuickFind, &QAction::triggered, this, [this]() { m_quickFind->Activate(); });
+    connect(ucsb, &ucQuarry::LibrariesRefreshed, m_quickFind, &ucQuickFind::Invalidate);
+
+    m_statusFound = new QLabel(this);
+    m_statusFound->setObjectName(QStringLiteral("lblFound"));
+    statusBar()->addPermanentWidget(m_statusFound);
+    connect(ucsb, &ucQuarry::SearchFound, this, [this](int internalCount, int userCount) {
+        CErrHandler::Guarded([this, internalCount, userCount]() { ShowFound(internalCount, userCount); });
+    });
+}
+
+void frmQuarry::ShowFound(int internalCount, int userCount)
+{
+    QUARRY_PROC("frmQuarry.ShowFound");
+    const CResourceFile& res = CResourceFile::Instance();
+    const int total = internalCount + userCount;
+    if (total == 0) {
+        m_statusFound->clear();
+        return;
+    }
+    m_statusFound->setText(QStringLiteral("%1 %2 found (%3 %4, %5 %6)")
+                               .arg(total)
+                               .arg(total == 1 ? QStringLiteral("item") : QStringLiteral("items"))
+                               .arg(internalCount)
+                               .arg(res.strAdlarCode())
+                               .arg(userCount)
+                               .arg(res.strUserCode()));
+}
+
+void frmQuarry::Query()
+{
+    QUARRY_PROC("frmQuarry.Query");
+    ucsb->Query();
+}
+
+void frmQuarry::AddBookMark()
+{
+    QUARRY_PROC("frmQuarry.AddBookMark");
+    ucsb->AddBookMark();
+}
+
+void frmQuarry::EditBookMark()
+{
+    QUARRY_PROC("frmQuarry.EditBookMark");
+    if (ucsb->VerifyUserWritable())
+        ucsb->BookMarks()->EditItem();
+}
+
+void frmQuarry::DeleteBookMark()
+{
+    QUARRY_PROC("frmQuarry.DeleteBookMark");
+    if (ucsb->VerifyUserWritable())
+        ucsb->BookMarks()->Delete();
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class ucQuarry;
+class ucQuickFind;
 
 // The main window: menus, toolbar, status bar, the navigation history, and the central control.
 class frmQuarry : public QMainWindow
@@ -45,8 +46,10 @@ public:
     QAction* MenuItem(int index) const { return m_menu.value(index); }
     QAction* Button(int index) const { return m_buttons.value(index); }
     QList<int> ButtonIndexes() const { return m_buttonOrder; }
-    // 1 the menu hover text, 2 the item's description, 3 the read-only notice of the user library.
+    // 1 the menu hover text, 2 the item's description, 3 the read-only notice of the user library, 4 how many items
+    // the last search found.
     QLabel* StatusPanel(int panel) const;
+    ucQuickFind* QuickFind() const { return m_quickFind; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +80,12 @@ private:
     void EditClassOrModule();
     void EditProcedureOrMember();
     void ShowReadOnlyState();
+    void ConnectSearch();
+    void Query();
+    void AddBookMark();
+    void EditBookMark();
+    void DeleteBookMark();
+    void ShowFound(int internalCount, int userCount);
 
     CDataProvider* m_provider;
     ucQuarry* ucsb = nullptr;
@@ -91,6 +100,8 @@ private:
     QLabel* m_statusText = nullptr;
     QLabel* m_statusDescription = nullptr;
     QLabel* m_statusReadOnly = nullptr;
+    QLabel* m_statusFound = nullptr;
+    ucQuickFind* m_quickFind = nullptr;
     int m_codeBase = -1;
     bool m_navigating = true;
     bool m_unloaded = false;

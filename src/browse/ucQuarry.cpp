@@ -10,6 +10,13 @@
 #include "browse/frmPrint.h"
 #include "browse/ucItems.h"
 #include "platform/Prompter.h"
+#include "platform/ui/CModalRunner.h"
+#include "search/CSearchRun.h"
+#include "search/frmBookMark.h"
+#include "search/frmSearch.h"
+#include "search/ucBookMark.h"
+#include "search/ucOperations.h"
+#include "search/ucQueryResults.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
@@ -65,19 +72,7 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
     m_detailPane->setObjectName(QStringLiteral("DetailPane"));
     m_detailPane->SetDataProvider(provider);
 
-    ucOperations = new QTabWidget(this);
-    ucOperations->setObjectName(QStringLiteral("ucOperations"));
-    ucOperations->setDocumentMode(true);
-    lvSearchResults = new QTreeWidget(ucOperations);
-    lvSearchResults->setObjectName(QStringLiteral("ucQueryResults"));
-    lvSearchResults->setRootIsDecorated(false);
-    lvSearchResults->setColumnCount(3);
-    lvBookMarks = new QTreeWidget(ucOperations);
-    lvBookMarks->setObjectName(QStringLiteral("ucBookMark"));
-    lvBookMarks->setRootIsDecorated(false);
-    lvBookMarks->setColumnCount(2);
-    ucOperations->addTab(lvSearchResults, QString());
-    ucOperations->addTab(lvBookMarks, QString());
+    CreateOperations();
 
     spltTop = new QSplitter(Qt::Horizontal);
     spltTop->setObjectName(QStringLiteral("spltTop"));
@@ -103,7 +98,7 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
     connect(ucTree, &ucItems::PrintItem, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { PrintItem(); }); });
     // The tree's commands that would write into the user library.
-    for (auto signal : {&ucItems::SaveAsItem, &ucItems::DeleteItem, &ucItems::AddBookMark}) {
+    for (auto signal : {&ucItems::SaveAsItem, &ucItems::DeleteItem}) {
         connect(ucTree, signal, this, [this](const QString&) { CErrHandler::Guarded([this]() { VerifyUserWritable(); }); });
     }
     connect(ucTree, &ucItems::AddClassModule, this,
@@ -112,6 +107,8 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
             [this](const QString&) { CErrHandler::Guarded([this]() { AddProcedureMember(); }); });
     connect(ucTree, &ucItems::EditItem, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { EditItem(); }); });
+    connect(ucTree, &ucItems::AddBookMark, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { AddBookMark(); }); });
     connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
     // Once the user drags a splitter, a position still waiting to be put back is out of date.
     connect(spltMain, &QSplitter::splitterMoved, this, [this]() { m_pendingMain = -1; });
@@ -435,6 +432,7 @@ void ucQuarry::RefreshDatabase()
         ucTree->AddItem(0, false, -1, CResourceFile::Instance().strNoUserCode(), 0, false, false);
         ShowNothing(m_placeholderKey);
     }
+    OperationsAfterRefresh();
     Q_EMIT Refresh();
 }
 
@@ -509,4 +507,102 @@ void ucQuarry::Unload()
 {
     QUARRY_PROC("ucQuarry.Unload");
     m_syntax.reset();
+}
+
+// The operations pane: search results and bookmarks. The placeholders' names stay for the lists, so that fonts and
+// captions reach them as before.
+void ucQuarry::CreateOperations()
+{
+    QUARRY_PROC("ucQuarry.CreateOperations");
+    m_operations = new ::ucOperations(m_provider, this);
+    ucOperations = m_operations;
+    lvSearchResults = m_operations->QueryResults()->List();
+    lvBookMarks = m_operations->BookMarks()->List();
+    // Bookmarks live in the user library: a read-only one refuses every change with its reason.
+    m_operations->BookMarks()->SetWriteCheck([this]() { return VerifyUserWritable(); });
+    connect(m_operations, &::ucOperations::SeekToItem, this,
+            [this](const QString& key) { CErrHandler::Guarded([this, &key]() { SyncToCategoryKey(key, true); }); });
+    connect(m_operations, &::ucOperations::AddBookMark, this,
+            [this]() { CErrHandler::Guarded([this]() { AddBookMark(); }); });
+    connect(m_operations, &::ucOperations::Refresh, this, [this]() { Q_EMIT Refresh(); });
+    connect(m_operations, &::ucOperations::SwitchCodeView, this, [this](int view) { Q_EMIT SwitchCodeView(view); });
+    connect(m_operations, &::ucOperations::Found, this, &ucQuarry::SearchFound);
+}
+
+void ucQuarry::OperationsAfterRefresh()
+{
+    QUARRY_PROC("ucQuarry.OperationsAfterRefresh");
+    ReLoadBookMarks();
+    m_operations->QueryResults()->InvalidateIndex();
+    Q_EMIT LibrariesRefreshed();
+}
+
+ucBookMark* ucQuarry::BookMarks() const
+{
+    return m_operations->BookMarks();
+}
+
+ucQueryResults* ucQuarry::QueryResults() const
+{
+    return m_operations->QueryResults();
+}
+
+void ucQuarry::ReLoadBookMarks()
+{
+    QUARRY_PROC("ucQuarry.ReLoadBookMarks");
+    m_operations->BookMarks()->ReLoadBookMarks();
+}
+
+void ucQuarry::Query()
+{
+    QUARRY_PROC("ucQuarry.Query");
+    const int codeBase = m_codeBase >= 0 ? m_codeBase : COptions::Instance().CodeBase();
+    std::unique_ptr<frmSearch> dialog;
+    {
+        // Filling the lists of categories and users may take a moment.
+        Hourglass wait;
+        dialog = std::make_unique<frmSearch>(m_provider, window());
+        dialog->SetCodeBase(codeBase);
+    }
+    CModalRunner::Exec(*dialog);
+    if (!dialog->OK())
+        return;
+    CSearchRun::Criteria criteria;
+    criteria.Fields = dialog->GetFields();
+    criteria.SearchText = dialog->SearchText();
+    criteria.WholeWords = dialog->WholeWords();
+    criteria.CategoryID = dialog->CategoryID();
+    criteria.InternalCategory = dialog->InternalCategory();
+    criteria.Filters.filterCreatedBy = dialog->fCreateBy();
+    criteria.Filters.createdBy = dialog->CreatedBy();
+    criteria.Filters.filterModifiedBy = dialog->fModifyBy();
+    criteria.Filters.modifiedBy = dialog->ModifiedBy();
+    criteria.Filters.filterCreateDate = dialog->CreateDate();
+    criteria.Filters.createdStart = dialog->CreatedStart();
+    criteria.Filters.createdEnd = dialog->CreatedEnd();
+    criteria.Filters.filterModifyDate = dialog->ModifyDate();
+    criteria.Filters.modifiedStart = dialog->ModifiedStart();
+    criteria.Filters.modifiedEnd = dialog->ModifiedEnd();
+    criteria.CodeBase = codeBase;
+    // The dialog writes its history as it goes.
+    dialog.reset();
+    m_operations->QueryResults()->ExecuteQuery(criteria);
+    ShowOperationsPage(0);
+}
+
+void ucQuarry::AddBookMark()
+{
+    QUARRY_PROC("ucQuarry.AddBookMark");
+    if (!VerifyUserWritable())
+        return;
+    Recordset* row = m_provider->CurrentItemDetails();
+    const QString key = SelectedKey();
+    if (!row || key.isEmpty() || key == QLatin1String("None"))
+        return;
+    QString title = ZLSIfNull(row->Field(QStringLiteral("Title")));
+    QString note = ZLSIfNull(row->Field(QStringLiteral("Description")));
+    if (!frmBookMark::Ask(false, title, note, window()))
+        return;
+    if (m_operations->BookMarks()->AddItem(title, key, note))
+        ShowOperationsPage(1);
 }

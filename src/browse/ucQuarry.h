@@ -12,9 +12,11 @@ class Recordset;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
-class Recordset;
+class ucBookMark;
 class ucDetailPane;
 class ucItems;
+class ucOperations;
+class ucQueryResults;
 
 // The central control of the main window: the browser tree on the left, the detail pane on the right, and the
 // operations pane (search results, bookmarks) below. It turns the controls' events into operations on the store.
@@ -36,6 +38,11 @@ public:
     void Unload();
     // Prints the item on show (code, notes, example as the user chooses).
     void PrintItem();
+    // The Search command: the search dialog, then its results on the Search Results tab.
+    void Query();
+    // The New Bookmark command for the item selected in the tree.
+    void AddBookMark();
+    void ReLoadBookMarks();
 
     // Commands that would change the user library ask this first: when the library is read-only it says so and
     // refuses, so nothing fails half-way.
@@ -76,6 +83,8 @@ public:
     ucItems* Items() const { return ucTree; }
     ucDetailPane* DetailPane() const { return m_detailPane; }
     QTabWidget* Operations() const { return ucOperations; }
+    ucBookMark* BookMarks() const;
+    ucQueryResults* QueryResults() const;
     CRTFSyntax* Syntax() const { return m_syntax.get(); }
 
 Q_SIGNALS:
@@ -84,12 +93,18 @@ Q_SIGNALS:
     void OperationClick(int page);
     void SwitchCodeView(int filter);
     void Refresh();
+    // After a search: how many items it found in each library.
+    void SearchFound(int internalCount, int userCount);
+    // The libraries were read afresh (a refresh, or files opened again).
+    void LibrariesRefreshed();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CreateOperations();
+    void OperationsAfterRefresh();
     void LoadResources();
     // An empty pane, with the placeholder root of an empty tree selected.
     void ShowNothing(const QString& placeholderKey);
@@ -112,6 +127,7 @@ private:
     QTabWidget* ucOperations = nullptr;
     QTreeWidget* lvSearchResults = nullptr;
     QTreeWidget* lvBookMarks = nullptr;
+    ::ucOperations* m_operations = nullptr;
     std::unique_ptr<CRTFSyntax> m_syntax;
     QString m_keyOnShow;
     QString m_exampleKeyOnShow;

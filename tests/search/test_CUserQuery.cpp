@@ -41,7 +41,8 @@ TEST(CUserQuery, WordListsFollowTheOperatorRules)
         {"a quoted and is a word", QStringLiteral("a \"and\""), {{"a", 1}, {"AND", 2}, {"and", 1}}},
         {"a phrase with a quote and a backslash", QStringLiteral("\"say \"\"hi\"\" a\\b\""), {{"say \"hi\" a\\b", 1}}},
         {"a phrase keeps its blanks", QStringLiteral("\"two words\" x"), {{"two words", 1}, {"AND", 2}, {"x", 1}}},
-        {"unclosed parenthesis closed at the end", QStringLiteral("(a or b"),
+        {"unclosed parenthesis closed at the end",
+         QStringLiteral("(a or b"),
          {{"(", 3}, {"a", 1}, {"OR", 2}, {"b", 1}, {")", 3}}},
         {"stray closing parenthesis dropped", QStringLiteral("a) b"), {{"a", 1}, {"AND", 2}, {"b", 1}}},
         {"no AND after a closing parenthesis", QStringLiteral("(a) b"), {{"(", 3}, {"a", 1}, {") ", 3}, {"b", 1}}},
@@ -120,11 +121,20 @@ TEST(DialectSql, LikeMatchesAsTheLibraryEngineDoes)
         const char* pattern;
         bool match;
     } cases[] = {
-        {"FileExists", "*exist*", true},   {"FileExists", "file?xists", true}, {"FileExists", "*x", false},
-        {"100%", "*%*", true},             {"100", "*%*", false},              {"a_b", "*_*", true},
-        {"ab", "*_*", false},              {"[x]", "*[x]*", true},             {"x", "*[x]*", false},
-        {"#1", "#?", true},                {"", "*", true},                    {"", "?", false},
-        {"aaa", "*a*a*a*", true},          {"aa", "*a*a*a*", false},
+        {"FileExists", "*exist*", true},
+        {"FileExists", "file?xists", true},
+        {"FileExists", "*x", false},
+        {"100%", "*%*", true},
+        {"100", "*%*", false},
+        {"a_b", "*_*", true},
+        {"ab", "*_*", false},
+        {"[x]", "*[x]*", true},
+        {"x", "*[x]*", false},
+        {"#1", "#?", true},
+        {"", "*", true},
+        {"", "?", false},
+        {"aaa", "*a*a*a*", true},
+        {"aa", "*a*a*a*", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DialectSql::Like(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)), c.match)
@@ -166,10 +176,9 @@ protected:
 TEST_F(SearchTest, HostileSearchTextsFindExactlyTheItemsHoldingThem)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
-    const QStringList hostile = {QStringLiteral("\""), QStringLiteral("'"),  QStringLiteral("%"),
-                                 QStringLiteral("_"),  QStringLiteral("["),  QStringLiteral("#"),
-                                 QStringLiteral(")"),  QStringLiteral("--"), QStringLiteral(";"),
-                                 QStringLiteral("\\")};
+    const QStringList hostile = {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("%"), QStringLiteral("_"),
+                                 QStringLiteral("["),  QStringLiteral("#"), QStringLiteral(")"), QStringLiteral("--"),
+                                 QStringLiteral(";"),  QStringLiteral("\\")};
     for (int i = 0; i < hostile.size(); ++i) {
         AddRow(*db, ItemType::Procedure, QStringLiteral("item%1").arg(i), 1, false, 1, false, false, false, 1,
                QStringLiteral("x = a") + hostile.at(i) + QStringLiteral("b"));
@@ -192,7 +201,8 @@ TEST_F(SearchTest, HostileSearchTextsFindExactlyTheItemsHoldingThem)
             EXPECT_EQ(Titles(q.ExecuteUser(*db, fields, alone, false, -1, 0, {})), expected)
                 << "alone: " << h.toStdString();
         }
-        EXPECT_EQ(Titles(q.ExecuteUser(*db, fields, mixed, false, -1, 0, {})), expected) << "mixed: " << h.toStdString();
+        EXPECT_EQ(Titles(q.ExecuteUser(*db, fields, mixed, false, -1, 0, {})), expected)
+            << "mixed: " << h.toStdString();
     }
     // A name with quotes in the created-by filter is a value, never part of the statement.
     CUserQuery::UserFilters f;
@@ -206,7 +216,8 @@ TEST_F(SearchTest, HostileSearchTextsFindExactlyTheItemsHoldingThem)
     f.createdEnd = QStringLiteral("12/31/2026");
     EXPECT_EQ(Titles(q.ExecuteUser(*db, fields, QStringLiteral("item"), false, -1, 0, f)),
               QStringList({QStringLiteral("<no result>")}));
-    EXPECT_EQ(Titles(q.ExecuteUser(*db, fields, QString(), false, -1, 0, {})), QStringList({QStringLiteral("<no result>")}));
+    EXPECT_EQ(Titles(q.ExecuteUser(*db, fields, QString(), false, -1, 0, {})),
+              QStringList({QStringLiteral("<no result>")}));
     EXPECT_EQ(Fingerprint(*db), before) << "searching changes nothing";
 }
 

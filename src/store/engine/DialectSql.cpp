@@ -37,30 +37,13 @@ bool IsIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
 }
 
-void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+// Matches a case-folded value against a case-folded pattern: two pointers, going back to the last star on a
+// mismatch; linear in practice, no recursion. at(i) gives the value's i-th code unit.
+template <typename At> bool MatchFolded(qsizetype valueSize, At at, QStringView pattern)
 {
-    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
-    const QString pattern = QString::fromUtf16(p, sqlite3_value_bytes16(argv[0]) / 2);
-    const auto* v = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
-    const QString value = QString::fromUtf16(v, sqlite3_value_bytes16(argv[1]) / 2);
-    sqlite3_result_int(context, DialectSql::Like(value, pattern) ? 1 : 0);
-}
-} // namespace
-
-namespace DialectSql
-{
-bool Like(const QString& valueText, const QString& patternText)
-{
-    const QString value = valueText.toCaseFolded();
-    const QString pattern = patternText.toCaseFolded();
-    // Two pointers, going back to the last star on a mismatch: linear in practice, no recursion.
     qsizetype v = 0, p = 0, star = -1, mark = 0;
-    while (v < value.size()) {
-        if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') || pattern.at(p) == value.at(v))) {
+    while (v < valueSize) {
+        if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') || pattern.at(p).unicode() == at(v))) {
             ++v;
             ++p;
         } else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
@@ -78,9 +61,70 @@ bool Like(const QString& valueText, const QString& patternText)
     return p == pattern.size();
 }
 
+struct FoldedPattern
+{
+    QString text;
+};
+
+void FreePattern(void* pattern)
+{
+    delete static_cast<FoldedPattern*>(pattern);
+}
+
+void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    // The pattern is the same for every row of a statement: folded once and kept with the statement.
+    QString local;
+    const QString* pattern = nullptr;
+    if (const auto* kept = static_cast<const FoldedPattern*>(sqlite3_get_auxdata(context, 0))) {
+        pattern = &kept->text;
+    } else {
+        const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+        local = QString::fromUtf16(p, sqlite3_value_bytes16(argv[0]) / 2).toCaseFolded();
+        pattern = &local;
+        sqlite3_set_auxdata(context, 0, new FoldedPattern{local}, &FreePattern);
+    }
+    // Plain ASCII text, as most code is, is matched where it lies: folding it is lowering its letters.
+    const auto* bytes = sqlite3_value_text(argv[1]);
+    const qsizetype size = sqlite3_value_bytes(argv[1]);
+    bool ascii = bytes != nullptr;
+    for (qsizetype i = 0; ascii && i < size; ++i)
+        ascii = bytes[i] < 0x80;
+    bool match = false;
+    if (ascii) {
+        match = MatchFolded(
+            size,
+            [bytes](qsizetype i) {
+                const char16_t c = bytes[i];
+                return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+            },
+            *pattern);
+    } else {
+        const auto* v = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
+        const QString value = QString::fromUtf16(v, sqlite3_value_bytes16(argv[1]) / 2).toCaseFolded();
+        match = MatchFolded(
+            value.size(), [&value](qsizetype i) { return value.at(i).unicode(); }, *pattern);
+    }
+    sqlite3_result_int(context, match ? 1 : 0);
+}
+} // namespace
+
+namespace DialectSql
+{
+bool Like(const QString& valueText, const QString& patternText)
+{
+    const QString value = valueText.toCaseFolded();
+    return MatchFolded(
+        value.size(), [&value](qsizetype i) { return value.at(i).unicode(); }, patternText.toCaseFolded());
+}
+
 void RegisterFunctions(sqlite3* db)
 {
-    sqlite3_create_function_v2(db, "quarry_like", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, &LikeFunction,
+    sqlite3_create_function_v2(db, "quarry_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &LikeFunction,
                                nullptr, nullptr, nullptr);
 }
 
