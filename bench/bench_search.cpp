@@ -196,6 +196,7 @@ const SearchCase SearchCases[] = {
     {"Unicode", false},          // a word of notes and a few procedures
     {"Replace", false},          // a word of many procedures
     {"Open Binary Close", true}, // three words, each a whole word: the procedures that read files
+    {"Exit", true},              // a word of a quarter of the items
 };
 
 QList<qint32> IdsOf(Recordset& rs)
@@ -255,7 +256,7 @@ void BM_SearchUserQuery(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_SearchUserQuery)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchUserQuery)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The built-in library's query of the same search (its field list without the notes).
 void BM_SearchInternalQuery(benchmark::State& state)
@@ -318,7 +319,7 @@ void BM_SearchRun(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // A search right after this program saved an item: the saved item is taken in without reading the library again.
 void BM_SearchAfterOwnSave(benchmark::State& state)
@@ -330,6 +331,8 @@ void BM_SearchAfterOwnSave(benchmark::State& state)
         CSearchIndex index;
         index.Build(db);
         int saves = 0;
+        // The saves are rolled back at the end: the library stays as generated for the next run.
+        db.BeginTrans();
         for (auto _ : state) {
             state.PauseTiming();
             db.Execute(QStringLiteral("UPDATE tblItemDetails SET Notes = ? WHERE ItemID = ?"),
@@ -339,7 +342,9 @@ void BM_SearchAfterOwnSave(benchmark::State& state)
             if (!rs)
                 throw std::runtime_error("the query failed");
         }
-        if (index.Stale(&db))
+        const bool stale = index.Stale(&db);
+        db.Rollback();
+        if (stale)
             throw std::runtime_error("the index was read again");
         state.counters["saves"] = saves;
     } catch (const std::exception& e) {
@@ -370,7 +375,7 @@ void BM_ResultsFill(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_ResultsFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsFill)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // One key press in the quick find box: the look-up and the list below the box filled and shown (where each item
 // lives read once per item and kept).
