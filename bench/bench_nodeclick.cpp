@@ -11,8 +11,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <benchmark/benchmark.h>
 #include <exception>
 #include <stdexcept>
@@ -91,12 +91,12 @@ struct ClickFixture
         db->Close();
     }
 
-    QTextEdit* CodeBox() const { return quarry->DetailPane()->CtlCode()->TextBox(); }
+    QPlainTextEdit* CodeBox() const { return quarry->DetailPane()->CtlCode()->TextBox(); }
 
-    // What a shown window does next: lay the whole document out and paint what is in view.
+    // What a shown window does next: ask the document's size (the scroll bars do) and paint what is in view.
     void LayOutAndPaint() const
     {
-        QTextEdit* box = CodeBox();
+        QPlainTextEdit* box = CodeBox();
         benchmark::DoNotOptimize(box->document()->documentLayout()->documentSize());
         box->viewport()->repaint();
     }

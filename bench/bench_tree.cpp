@@ -6,89 +6,22 @@
 #include "store/engine/Database.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
-#include "syntax/CRTFSyntax.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <benchmark/benchmark.h>
 #include <exception>
-#include <stdexcept>
 
 namespace
 {
-constexpr int Categories = 20;
-constexpr int ModulesPerCategory = 50;
-constexpr int ProceduresPerModule = 18; // and a declarations section: 19 rows under each module or class
-
 const QString LoadingMessage = QStringLiteral("Loading");
 
-// Real procedures of the shipped sources, modules' under modules and classes' under classes, with their coloured
-// bodies made once per distinct procedure (the tree never reads them, but they make the rows as long as real ones).
-struct CodePool
-{
-    QList<const BenchProcedure*> moduleProcs;
-    QList<const BenchProcedure*> classProcs;
-    QHash<const BenchProcedure*, QString> rtf;
-
-    CodePool()
-    {
-        CRTFSyntax syntax(BenchReservedWords());
-        for (const BenchProcedure& p : BenchProcedures()) {
-            (p.FromClass ? classProcs : moduleProcs).append(&p);
-            rtf.insert(&p, syntax.GenerateBody(p.Code));
-        }
-        if (moduleProcs.isEmpty() || classProcs.isEmpty())
-            throw std::runtime_error("the library sources lack modules or classes");
-    }
-};
-
-void BuildLargeUserLibrary(Database& db)
-{
-    static const char* const names[Categories] = {
-        "Strings",  "Files",    "Math",     "Dates",     "Collections", "Settings", "Registry",
-        "Windows",  "Forms",    "Controls", "Graphics",  "Printing",    "Network",  "Database",
-        "Sound",    "Security", "Errors",   "Debugging", "Clipboard",   "Shell"};
-    const CodePool pool;
-    const QString declarations = QStringLiteral("Option Explicit\r\n\r\nPrivate m_lngCount As Long\r\n");
-    CRTFSyntax syntax(BenchReservedWords());
-    const QString declarationsRtf = syntax.GenerateBody(declarations);
-
-    BenchLibraryWriter writer(db);
-    db.BeginTrans();
-    int next = 0;
-    for (int c = 0; c < Categories; ++c) {
-        const QString category = QString::fromLatin1(names[c]);
-        const qint32 categoryID = writer.AddCategory(category);
-        for (int m = 0; m < ModulesPerCategory; ++m) {
-            // A third of them classes, as in the shipped library.
-            const bool isClass = m % 3 == 2;
-            const QString title = (isClass ? QStringLiteral("C") : QStringLiteral("mod")) + category +
-                                  QString::number(m + 1).rightJustified(2, QLatin1Char('0'));
-            const qint32 moduleID = writer.AddModule(categoryID, isClass, title);
-            writer.AddCode(moduleID, categoryID, isClass ? ItemType::Member : ItemType::Procedure, true, 0,
-                           QStringLiteral("(Declarations)"), declarations, declarationsRtf);
-            const QList<const BenchProcedure*>& procs = isClass ? pool.classProcs : pool.moduleProcs;
-            for (int p = 0; p < ProceduresPerModule; ++p, ++next) {
-                const BenchProcedure* proc = procs.at(next % procs.size());
-                const bool property = proc->Kind == QLatin1String("Property");
-                const int type = !isClass ? ItemType::Procedure : (property ? ItemType::Property : ItemType::Member);
-                const int procType = isClass && !property ? 2 : 1;
-                // Names repeat across modules but never within one.
-                writer.AddCode(moduleID, categoryID, type, false, procType,
-                               proc->Name + QString::number(p + 1), proc->Code, pool.rtf.value(proc));
-            }
-        }
-    }
-    db.CommitTrans();
-}
-
 // The library file is built once for the benchmarks that read it.
-const BenchLibrary& LargeUserLibrary()
+const BenchLibrary& TreeUserLibrary()
 {
     static BenchLibrary library;
     static const bool built = [] {
         auto db = library.CreateUserLibrary();
-        BuildLargeUserLibrary(*db);
+        BuildBenchUserLibrary(*db, TreeLibraryShape());
         db->Close();
         return true;
     }();
@@ -105,7 +38,7 @@ struct TreeFixture
 
     TreeFixture()
     {
-        provider = LargeUserLibrary().OpenProvider();
+        provider = TreeUserLibrary().OpenProvider();
         rows = provider->UserTreeItems()->RecordCount();
         tree = std::make_unique<ucItems>(provider.get());
         tree->resize(320, 700);
@@ -169,7 +102,7 @@ void BM_LoadBrowserTreeUser(benchmark::State& state)
 void BM_UserTreeItemsQuery(benchmark::State& state)
 {
     try {
-        auto provider = LargeUserLibrary().OpenProvider();
+        auto provider = TreeUserLibrary().OpenProvider();
         long rows = 0;
         for (auto _ : state) {
             auto rs = provider->UserTreeItems();

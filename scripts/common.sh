@@ -3,9 +3,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # fontconfig and fonts-dejavu-core: a base image may have no font at all, and the program draws its text (and its
-# code, in a fixed-width face) with them.
+# code, in a fixed-width face) with them. xvfb and xauth: a real display for screenshots of the window.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils
-    fontconfig fonts-dejavu-core)
+    fontconfig fonts-dejavu-core xvfb xauth)
 
 install_missing() {
     local missing=()

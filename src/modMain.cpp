@@ -18,6 +18,9 @@
 #include "store/modDatabasePaths.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace
@@ -129,8 +132,16 @@ int modMain::Main()
     int code = 0;
     if (CErrHandler::Instance().ProgramEnding())
         code = 1;
-    else if (started)
+    else if (started) {
+        // Start-up benchmarks: say when the event loop first turns with the window shown, and leave.
+        if (qEnvironmentVariableIsSet("QUARRY_EXIT_WHEN_SHOWN"))
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("shown %lld\n", static_cast<long long>(QDeadlineTimer::current().deadlineNSecs()));
+                std::fflush(stdout);
+                QApplication::quit();
+            });
         code = QApplication::exec();
+    }
     CErrHandler::Guarded([]() { ShutDown(); });
     return code;
 }

@@ -146,6 +146,8 @@ public:
     void Write(const QString& path, const QString& password, const QStringList& reservedWords)
     {
         QFile::remove(path);
+        // Keyed with the engine's few rounds of key derivation: the password ships with the program, so slow
+        // derivation would only cost every start of it.
         auto db = DbEngine::Instance().CreateDatabase(path, QStringLiteral(";PWD=") + password);
         CreateLibrarySchema(*db);
         db->BeginTrans();

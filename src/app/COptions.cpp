@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <limits>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ struct COptions::Slot
     FontDescription COptions::*font;
     qint32 numberDefault;
     QString textDefault;
+    // The values a number may take; one outside them reads as the default.
+    qint32 numberMin = std::numeric_limits<qint32>::min();
+    qint32 numberMax = std::numeric_limits<qint32>::max();
 };
 
 namespace {
@@ -65,6 +69,9 @@ const std::vector<COptions::Slot>& COptions::Slots()
     auto font = [](const char* name, FontDescription COptions::*field) {
         return Slot{name, nullptr, nullptr, field, 0, QString()};
     };
+    auto choice = [](const char* name, qint32 COptions::*field, qint32 def, qint32 min, qint32 max) {
+        return Slot{name, field, nullptr, nullptr, def, QString(), min, max};
+    };
     static const std::vector<Slot> table = {
         text("UserName", &COptions::m_strUserName, QString()),
         number("IncludeDependencies", &COptions::m_lngIncludeDependencies, 1),
@@ -76,10 +83,10 @@ const std::vector<COptions::Slot>& COptions::Slots()
         text("CodeFontName", &COptions::m_strCodeFontName, DefaultCodeFontName),
         number("CodeFontSize", &COptions::m_lngCodeFontSize, DefaultCodefontSize),
         number("TabWidth", &COptions::m_lngTabWidth, 2),
-        number("CodeBase", &COptions::m_lngCodeBase, 2),
-        number("DetailView", &COptions::m_lngDetailView, 1),
-        number("OperationsView", &COptions::m_lngOperationsView, 0),
-        number("TreeViewStyle", &COptions::m_lngTreeViewStyle, 7),
+        choice("CodeBase", &COptions::m_lngCodeBase, 2, 0, 2),
+        choice("DetailView", &COptions::m_lngDetailView, 1, 1, 4),
+        choice("OperationsView", &COptions::m_lngOperationsView, 0, 0, 1),
+        choice("TreeViewStyle", &COptions::m_lngTreeViewStyle, 7, 0, 7),
         number("CodeIdentifierColor", &COptions::m_lngCodeIdentifierColor, DefaultCodeIdentifierColor),
         number("CodeKeywordColor", &COptions::m_lngCodeKeywordColor, DefaultCodeKeywordColor),
         number("CodeNormalColor", &COptions::m_lngCodeNormalColor, DefaultCodeNormalColor),
@@ -216,11 +223,11 @@ void COptions::ReadSlot(const Slot& slot)
     }
     bool ok = false;
     const qint32 number = value.isValid() ? value.toInt(&ok) : 0;
-    if (ok) {
+    if (ok && number >= slot.numberMin && number <= slot.numberMax) {
         this->*slot.number = number;
         return;
     }
-    // Absent, or not a number at all: the default takes its place in the store too.
+    // Absent, not a number at all, or out of range: the default takes its place in the store too.
     this->*slot.number = slot.numberDefault;
     reg.SetKeyValue(OptionsKey(), name, slot.numberDefault, CRegistry::KindNumber);
 }

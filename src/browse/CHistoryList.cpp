@@ -34,6 +34,10 @@ void CHistoryList::SetMaxItems(qint32 value)
 void CHistoryList::Add(const QVariant& entry)
 {
     QUARRY_PROC("CHistoryList.Add");
+    // Showing the current entry again (a refresh, a change of view) is no step: Back must lead somewhere else, and
+    // what lies ahead stays reachable.
+    if (m_lngCount > 0 && m_avEntries.value(m_lngCurrent) == entry)
+        return;
     m_lngCount = m_lngCurrent + 1;
     if (m_lngCount > m_lngMaxItems) {
         for (qint32 i = 1; i <= m_lngMaxItems; ++i)

@@ -15,7 +15,8 @@ public:
     qint32 MaxItems() const { return m_lngMaxItems; }
     void SetMaxItems(qint32 value);
 
-    // Drops every entry after the current one, then appends the entry and makes it current.
+    // Drops every entry after the current one, then appends the entry and makes it current. The current entry added
+    // again changes nothing, so the list never holds the same entry twice in a row.
     void Add(const QVariant& entry);
 
     bool BackEnabled() const { return m_lngCurrent >= 2; }

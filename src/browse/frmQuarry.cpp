@@ -117,9 +117,9 @@ void frmQuarry::BuildMenus()
     file->addSeparator();
     AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
     file->addSeparator();
-    AddMenuItem(file, 7, res.mnuAddCategory(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(file, 8, res.mnuAddClassModule(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(file, 9, res.mnuAddProcedureMember(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 7, res.mnuAddCategory(), &frmQuarry::AddCategory);
+    AddMenuItem(file, 8, res.mnuAddClassModule(), &frmQuarry::AddClassModule);
+    AddMenuItem(file, 9, res.mnuAddProcedureMember(), &frmQuarry::AddProcedureMember);
     AddMenuItem(file, 10, res.mnuDelete(), &frmQuarry::UserWriteCommand)->setShortcut(QKeySequence::Delete);
     file->addSeparator();
     AddMenuItem(file, 12, res.mnuPrint(), &frmQuarry::PrintItem)->setShortcut(QKeySequence::Print);
@@ -130,9 +130,9 @@ void frmQuarry::BuildMenus()
     AddMenuItem(edit, 16, res.mnuCopy(), nullptr)->setShortcut(QKeySequence::Copy);
     AddMenuItem(edit, 17, res.mnuSelectAll(), &frmQuarry::SelectAllText)->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
-    AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(edit, 20, res.mnuEditClassModule(), &frmQuarry::UserWriteCommand);
-    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::EditCategory);
+    AddMenuItem(edit, 20, res.mnuEditClassModule(), &frmQuarry::EditClassOrModule);
+    AddMenuItem(edit, 21, res.mnuEditProcedureMember(), &frmQuarry::EditProcedureOrMember);
     edit->addSeparator();
     AddMenuItem(edit, 23, res.mnuAddBookMark(), &frmQuarry::AddBookMark);
     AddMenuItem(edit, 24, res.mnuEditBookmark(), &frmQuarry::EditBookMark);
@@ -140,10 +140,15 @@ void frmQuarry::BuildMenus()
 
     QMenu* view = bar->addMenu(res.mnuView());
     m_viewGroup = new QActionGroup(this);
+    // Each set of View entries keeps exactly one tick: choosing the ticked entry again leaves it ticked.
+    auto* filterGroup = new QActionGroup(this);
+    auto* pageGroup = new QActionGroup(this);
+    auto* operationsGroup = new QActionGroup(this);
     const QString filters[] = {res.mnuAdlarCode(), res.mnuUserCode(), res.mnuBoth()};
     for (int f = 0; f < 3; ++f) {
         QAction* a = AddMenuItem(view, 27 + f, filters[f], nullptr);
         a->setCheckable(true);
+        filterGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     view->addSeparator();
@@ -151,6 +156,7 @@ void frmQuarry::BuildMenus()
     for (int p = 0; p < 4; ++p) {
         QAction* a = AddMenuItem(view, 31 + p, pages[p], nullptr);
         a->setCheckable(true);
+        pageGroup->addAction(a);
         connect(a, &QAction::triggered, this,
                 [this, p]() { CErrHandler::Guarded([this, p]() { ShowDetailView(p + 1); }); });
     }
@@ -159,6 +165,7 @@ void frmQuarry::BuildMenus()
     for (int o = 0; o < 2; ++o) {
         QAction* a = AddMenuItem(view, 36 + o, operations[o], nullptr);
         a->setCheckable(true);
+        operationsGroup->addAction(a);
         connect(a, &QAction::triggered, this,
                 [this, o]() { CErrHandler::Guarded([this, o]() { ShowOperationsView(o); }); });
     }
@@ -207,6 +214,10 @@ void frmQuarry::BuildMenus()
     AddMenuItem(help, 67, res.mnuContactAdlar(), &frmQuarry::ContactMaker);
     help->addSeparator();
     AddMenuItem(help, 69, res.mnuAbout(), &frmQuarry::ShowAbout);
+
+    // The description of a highlighted entry goes when its menu closes.
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToHide, this, [this]() { m_statusText->clear(); });
 }
 
 void frmQuarry::BuildToolbar()
@@ -233,13 +244,13 @@ void frmQuarry::BuildToolbar()
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
     AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
     AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
-    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::UserWriteCommand);
-    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::UserWriteCommand);
-    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), &frmQuarry::UserWriteCommand);
+    AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::AddCategory);
+    AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::AddClassModule);
+    AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), &frmQuarry::AddProcedureMember);
     AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), &frmQuarry::UserWriteCommand);
-    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::UserWriteCommand);
-    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::UserWriteCommand);
-    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::UserWriteCommand);
+    AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::EditCategory);
+    AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::EditClassOrModule);
+    AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::EditProcedureOrMember);
     AddButton(30, QStringLiteral("NewBookmark"), res.tlbAddBookmark(), &frmQuarry::AddBookMark);
     AddButton(31, QStringLiteral("EditBookmark"), res.tlbEditBookmark(), &frmQuarry::EditBookMark);
     AddButton(32, QStringLiteral("DeleteBookmark"), res.tlbDeleteBookmark(), &frmQuarry::DeleteBookMark);
@@ -303,15 +314,15 @@ void frmQuarry::ViewFilterChosen(int filter)
         SetMenuToolbarOptions();
         return;
     }
-    COptions::Instance().SetCurrentKey(ucsb->SelectedKey());
+    COptions::Instance().SetCurrentKey(ucsb->KeyOnShow());
     ShowCodeBase(filter);
 }
 
 void frmQuarry::ShowDetailView(int page)
 {
     QUARRY_PROC("frmQuarry.ShowDetailView");
-    for (int i = 31; i <= 34; ++i)
-        m_menu.value(i)->setChecked(false);
+    if (page < 1 || page > 4)
+        page = 1;
     COptions::Instance().SetDetailView(page);
     ucsb->DetailPane()->SetView(page);
     m_menu.value(30 + page)->setChecked(true);
@@ -321,6 +332,8 @@ void frmQuarry::ShowDetailView(int page)
 void frmQuarry::ShowOperationsView(int page)
 {
     QUARRY_PROC("frmQuarry.ShowOperationsView");
+    if (page != 1)
+        page = 0;
     m_menu.value(36)->setChecked(page == 0);
     m_menu.value(37)->setChecked(page == 1);
     COptions::Instance().SetOperationsView(page);
@@ -344,7 +357,7 @@ void frmQuarry::SetMenuToolbarOptions()
     int type = -1;
     bool user = false;
     QString description;
-    if (Recordset* row = m_provider->CurrentItemDetails()) {
+    if (Recordset* row = ucsb->ItemOnShow()) {
         type = row->Field(QStringLiteral("Type")).toInt();
         user = !YesNo(row->Field(QStringLiteral("InternalCode")));
         description = ZLSIfNull(row->Field(QStringLiteral("Description")));
@@ -395,6 +408,49 @@ void frmQuarry::UserWriteCommand()
 {
     QUARRY_PROC("frmQuarry.UserWriteCommand");
     ucsb->VerifyUserWritable();
+}
+
+// The editing commands; the enabling follows whatever they changed.
+void frmQuarry::AddCategory()
+{
+    QUARRY_PROC("frmQuarry.AddCategory");
+    ucsb->AddCategory();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::AddClassModule()
+{
+    QUARRY_PROC("frmQuarry.AddClassModule");
+    ucsb->AddClassModule();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::AddProcedureMember()
+{
+    QUARRY_PROC("frmQuarry.AddProcedureMember");
+    ucsb->AddProcedureMember();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::EditCategory()
+{
+    QUARRY_PROC("frmQuarry.EditCategory");
+    ucsb->EditCategory();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::EditClassOrModule()
+{
+    QUARRY_PROC("frmQuarry.EditClassOrModule");
+    ucsb->EditClassOrModule();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::EditProcedureOrMember()
+{
+    QUARRY_PROC("frmQuarry.EditProcedureOrMember");
+    ucsb->EditProcedureOrMember();
+    SetMenuToolbarOptions();
 }
 
 // Said once, where it stays in sight: in the title and the status bar.
@@ -483,7 +539,7 @@ void frmQuarry::Form_Load()
     connect(ucsb, &ucQuarry::ItemClick, this, [this]() {
         CErrHandler::Guarded([this]() {
             if (m_navigating)
-                m_history->Add(ucsb->SelectedKey());
+                m_history->Add(ucsb->KeyOnShow());
             SetMenuToolbarOptions();
         });
     });
@@ -502,7 +558,7 @@ void frmQuarry::Form_Load()
     connect(ucsb, &ucQuarry::SwitchCodeView, this,
             [this](int filter) { CErrHandler::Guarded([this, filter]() { ShowCodeBase(filter); }); });
 
-    // Splitter positions come back before the tree loads, so the first paint is already laid out.
+    // The splitters take their positions once the window has its size (see ucQuarry::SetSplitterPositions).
     const QString mainPos = m_formPos->GetAdditionalInfo(QStringLiteral("MainPosition"), QString());
     const QString topPos = m_formPos->GetAdditionalInfo(QStringLiteral("TopPosition"), QString());
     ucsb->SetSplitterPositions(mainPos.isEmpty() ? -1 : mainPos.toInt(), topPos.isEmpty() ? -1 : topPos.toInt());
@@ -515,6 +571,8 @@ void frmQuarry::Form_Load()
 void frmQuarry::ShowCodeBase(int filter)
 {
     QUARRY_PROC("frmQuarry.ShowCodeBase");
+    if (filter < 0 || filter > 2)
+        filter = 2;
     if (filter == m_codeBase)
         return;
     m_codeBase = filter;
@@ -565,7 +623,7 @@ void frmQuarry::Form_Unload()
     const auto [mainPos, topPos] = ucsb->SplitterPositions();
     m_formPos->SaveAdditionalInfo(QStringLiteral("MainPosition"), QString::number(mainPos));
     m_formPos->SaveAdditionalInfo(QStringLiteral("TopPosition"), QString::number(topPos));
-    options.SetCurrentKey(ucsb->SelectedKey());
+    options.SetCurrentKey(ucsb->KeyOnShow());
     CloseHelp();
     ucsb->Unload();
 }

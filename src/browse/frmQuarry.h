@@ -73,6 +73,12 @@ private:
     void PrintItem();
     void mnuExit_Click();
     void UserWriteCommand();
+    void AddCategory();
+    void AddClassModule();
+    void AddProcedureMember();
+    void EditCategory();
+    void EditClassOrModule();
+    void EditProcedureOrMember();
     void ShowReadOnlyState();
     void ConnectSearch();
     void Query();

@@ -4,17 +4,18 @@
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
-#include "syntax/CRtfReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace
@@ -39,10 +40,9 @@ ucDetailInformation::ucDetailInformation(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_rtfText = new QTextEdit(this);
+    m_rtfText = new QPlainTextEdit(this);
     m_rtfText->setObjectName(QStringLiteral("rtfText"));
     m_rtfText->setFrameShape(QFrame::NoFrame);
-    m_rtfText->setAcceptRichText(false);
     m_rtfText->setContextMenuPolicy(Qt::CustomContextMenu);
     m_rtfText->document()->setDocumentMargin(8);
     m_rtfText->installEventFilter(this);
@@ -58,8 +58,14 @@ ucDetailInformation::ucDetailInformation(QWidget* parent) : QWidget(parent)
     connect(copy, &QAction::triggered, this, [this] { mnuDetail_Triggered(MenuCopy); });
     connect(selectAll, &QAction::triggered, this, [this] { mnuDetail_Triggered(MenuSelectAll); });
 
-    connect(m_rtfText, &QTextEdit::textChanged, this, &ucDetailInformation::rtfText_Change);
-    connect(m_rtfText, &QTextEdit::customContextMenuRequested, this, &ucDetailInformation::rtfText_ContextMenu);
+    connect(m_rtfText, &QPlainTextEdit::textChanged, this, &ucDetailInformation::rtfText_Change);
+    connect(m_rtfText, &QPlainTextEdit::customContextMenuRequested, this, &ucDetailInformation::rtfText_ContextMenu);
+    connect(m_rtfText->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        CErrHandler::Guarded([&] {
+            QUARRY_PROC("ucDetailInformation.rtfText_Scroll");
+            LayOverVisible();
+        });
+    });
 
     SetLocked(true);
     LoadResources();
@@ -86,6 +92,7 @@ void ucDetailInformation::SetText(const QString& text)
     QUARRY_PROC("ucDetailInformation.Text");
     BeginReplace();
     m_strTextRTF.clear();
+    m_formats.Forget();
     m_rtfText->setPlainText(text);
     // Plain code has no font of its own: it takes the code font of the options, all of it at once.
     const COptions& options = COptions::Instance();
@@ -107,20 +114,23 @@ void ucDetailInformation::SetTextRTF(const QString& rtf)
     QUARRY_PROC("ucDetailInformation.TextRTF");
     BeginReplace();
     m_strTextRTF = rtf;
-    CRtfReader::Fill(*m_rtfText->document(), rtf);
+    m_formats.Show(*m_rtfText->document(), rtf, m_rtfText->viewport()->height());
     m_rtfText->document()->clearUndoRedoStacks();
     m_rtfText->moveCursor(QTextCursor::Start);
+    LayOverVisible();
     EndReplace();
 }
 
 void ucDetailInformation::BeginReplace()
 {
+    m_fReplacing = true;
     if (m_fEcho)
         m_rtfText->setUpdatesEnabled(false);
 }
 
 void ucDetailInformation::EndReplace()
 {
+    m_fReplacing = false;
     if (m_fEcho) {
         m_rtfText->setUpdatesEnabled(true);
         m_rtfText->viewport()->update();
@@ -145,14 +155,7 @@ void ucDetailInformation::SetRightMargin(int pixels)
 {
     QUARRY_PROC("ucDetailInformation.RightMargin");
     m_lngRightMargin = pixels;
-    if (pixels < 0) {
-        m_rtfText->setLineWrapMode(QTextEdit::NoWrap);
-    } else if (pixels == 0) {
-        m_rtfText->setLineWrapMode(QTextEdit::WidgetWidth);
-    } else {
-        m_rtfText->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        m_rtfText->setLineWrapColumnOrWidth(pixels);
-    }
+    m_rtfText->setLineWrapMode(pixels < 0 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
 bool ucDetailInformation::WantTab() const
@@ -191,9 +194,23 @@ void ucDetailInformation::SetFont(const QFont& font)
     // Text already on show carries the font it was written with; the box's font is meant for all of it.
     QTextCharFormat format;
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    const bool replacing = m_fReplacing;
+    m_fReplacing = true;
     QTextCursor all(m_rtfText->document());
     all.select(QTextCursor::Document);
     all.mergeCharFormat(format);
+    m_fReplacing = replacing;
+}
+
+void ucDetailInformation::LayOverVisible()
+{
+    QUARRY_PROC("ucDetailInformation.LayOverVisible");
+    if (!m_formats.Waiting())
+        return;
+    // The editor counts its scroll position in lines from the top of the document; a paragraph not laid out yet
+    // counts as one line.
+    const QTextBlock top = m_rtfText->document()->findBlockByLineNumber(m_rtfText->verticalScrollBar()->value());
+    m_formats.LayOver(qMax(0, top.blockNumber() - 1), m_formats.ParagraphsIn(m_rtfText->viewport()->height()) + 1);
 }
 
 int ucDetailInformation::SelStart() const
@@ -283,13 +300,23 @@ void ucDetailInformation::MenuSelect(int index)
 
 QTextDocument* ucDetailInformation::Document() const
 {
-    return m_rtfText->document();
+    QUARRY_PROC("ucDetailInformation.Document");
+    if (!m_formats.HasLaidOverFormats())
+        return m_rtfText->document();
+    if (!m_printDoc) {
+        m_formats.LayOverAll();
+        m_printDoc = CRtfFormats::WithFormatsInText(*m_rtfText->document());
+    }
+    return m_printDoc.get();
 }
 
 void ucDetailInformation::rtfText_Change()
 {
     CErrHandler::Guarded([&] {
         QUARRY_PROC("ucDetailInformation.rtfText_Change");
+        m_printDoc.reset();
+        if (!m_fReplacing)
+            m_formats.StopLayingOver();
         Q_EMIT Change();
     });
 }
@@ -332,6 +359,11 @@ bool ucDetailInformation::eventFilter(QObject* watched, QEvent* event)
             });
             handled = true;
         }
+    } else if (watched == m_rtfText->viewport() && event->type() == QEvent::Resize) {
+        CErrHandler::Guarded([&] {
+            QUARRY_PROC("ucDetailInformation.rtfText_Resize");
+            LayOverVisible();
+        });
     } else if (watched == m_rtfText->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         CErrHandler::Guarded([&] {
             QUARRY_PROC("ucDetailInformation.rtfText_DblClick");

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "syntax/CRtfFormats.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
 
-class QMenu;
-class QTextDocument;
-class QTextEdit;
+#include <memory>
 
-// One page of the detail pane: a rich-text box that shows code, notes or an example. The pane uses three of them.
-// Text leaves the box with CR LF line ends, the line end of the code and notes it came from.
+class QMenu;
+class QPlainTextEdit;
+class QTextDocument;
+
+// One page of the detail pane: a box that shows code, notes or an example. The pane uses three of them. Rich text is
+// shown in a plain-text editor with its colours and fonts laid over the text, because the editor lays out only what
+// comes into view: a class of a few thousand lines shows as fast as one procedure. Text leaves the box with CR LF
+// line ends, the line end of the code and notes it came from.
 class ucDetailInformation : public QWidget
 {
     Q_OBJECT
@@ -35,7 +41,8 @@ public:
 
     bool Locked() const;
     void SetLocked(bool locked);
-    // 0 wraps lines at the box's width, a positive value at that many pixels, NoWrap not at all.
+    // 0 wraps lines at the box's width, NoWrap not at all. A positive value is kept but wraps at the box's width
+    // too: the editor has no wrap width of its own.
     int RightMargin() const { return m_lngRightMargin; }
     void SetRightMargin(int pixels);
     // When false, Tab moves the focus on instead of typing a tab.
@@ -68,9 +75,10 @@ public:
     // An entry of the context menu was chosen (MenuCopy or MenuSelectAll); other numbers do nothing.
     void MenuSelect(int index);
 
-    // What is on show, for printing.
+    // What is on show, as one document whose characters carry their own formats, for printing. The box keeps it
+    // until its text changes.
     QTextDocument* Document() const;
-    QTextEdit* TextBox() const { return m_rtfText; }
+    QPlainTextEdit* TextBox() const { return m_rtfText; }
 
 Q_SIGNALS:
     // The text of the box changed.
@@ -89,10 +97,17 @@ private:
     // Starts a replacement of the content: no repaint until it ends, unless Echo already holds it off.
     void BeginReplace();
     void EndReplace();
+    // Lays the formats of the rich text over the paragraphs that can be in view now.
+    void LayOverVisible();
 
-    QTextEdit* m_rtfText = nullptr;
+    QPlainTextEdit* m_rtfText = nullptr;
     QMenu* m_mnuDetail = nullptr;
     QString m_strTextRTF;
+    // The formats of the rich text on show, laid over the paragraphs as they come into view.
+    mutable CRtfFormats m_formats;
+    mutable std::unique_ptr<QTextDocument> m_printDoc;
+    // Set while the box itself replaces or reformats its text, as opposed to an edit.
+    bool m_fReplacing = false;
     QString m_strTitle;
     int m_lngRightMargin = 0;
     bool m_fEcho = true;

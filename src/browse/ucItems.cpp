@@ -876,8 +876,16 @@ bool ucItems::SelectNodeKey(const QString& key)
 void ucItems::Expand()
 {
     QUARRY_PROC("ucItems.Expand");
-    if (QTreeWidgetItem* node = SelectedItem())
-        node->setExpanded(true);
+    // With nothing selected the first node (or the one that merely has the focus) is chosen, and shown like any
+    // node chosen.
+    const QTreeWidgetItem* current = tvwCategories->currentItem();
+    const bool chosen = !current || !current->isSelected();
+    QTreeWidgetItem* node = SelectedItem();
+    if (!node)
+        return;
+    node->setExpanded(true);
+    if (chosen)
+        tvwCategories_NodeClick(node);
 }
 
 void ucItems::Collapse()
@@ -1112,5 +1120,32 @@ void ucItems::MenuSelect(int index)
         break;
     default:
         break;
+    }
+}
+
+// --- nodes changed by the editing flows
+
+void ucItems::RemoveNode(const QString& key)
+{
+    QUARRY_PROC("ucItems.RemoveNode");
+    QTreeWidgetItem* node = m_nodes.value(key, nullptr);
+    if (!node)
+        return;
+    ForgetSubtree(node);
+    delete node;
+}
+
+void ucItems::SetNodeImage(const QString& key, const QString& image)
+{
+    QUARRY_PROC("ucItems.SetNodeImage");
+    auto* node = dynamic_cast<TreeNode*>(m_nodes.value(key, nullptr));
+    if (!node)
+        return;
+    for (std::size_t i = 1; i < std::size(ImageNames); ++i) {
+        if (image == QLatin1String(ImageNames[i])) {
+            node->image = Image(i);
+            tvwCategories->viewport()->update();
+            return;
+        }
     }
 }

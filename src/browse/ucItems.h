@@ -77,6 +77,10 @@ public:
                              bool internalCode, bool internalCodeParent);
     // Removes the node of the item and everything under it.
     void RemoveItem(qint32 itemID, bool internal);
+    // Removes the node of a key (the "None" placeholder too) and everything under it; a missing node is no error.
+    void RemoveNode(const QString& key);
+    // Gives the node of a key another picture ("Procedure", "Member", "Property", "Declarations", ...).
+    void SetNodeImage(const QString& key, const QString& image);
 
     // Selects the node of key, loading built-in ancestors as needed, and scrolls it into view. False when the item
     // cannot be brought into the tree (not in its library, or its category is not shown).

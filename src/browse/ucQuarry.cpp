@@ -46,6 +46,17 @@ QString LoadingUserMessage()
     return QStringLiteral("Loading User Database");
 }
 
+// Marks the control as loading for the length of a scope, however the scope is left.
+struct LoadingMark
+{
+    explicit LoadingMark(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~LoadingMark() { m_flag = m_old; }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+    bool& m_flag;
+    bool m_old;
+};
+
 QString YesNoText(const QVariant& value)
 {
     return YesNo(value) ? QStringLiteral("True") : QStringLiteral("False");
@@ -87,13 +98,21 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
     connect(ucTree, &ucItems::PrintItem, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { PrintItem(); }); });
     // The tree's commands that would write into the user library.
-    for (auto signal : {&ucItems::SaveAsItem, &ucItems::AddClassModule, &ucItems::AddProcedureMember,
-                        &ucItems::EditItem, &ucItems::DeleteItem}) {
+    for (auto signal : {&ucItems::SaveAsItem, &ucItems::DeleteItem}) {
         connect(ucTree, signal, this, [this](const QString&) { CErrHandler::Guarded([this]() { VerifyUserWritable(); }); });
     }
+    connect(ucTree, &ucItems::AddClassModule, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { AddClassModule(); }); });
+    connect(ucTree, &ucItems::AddProcedureMember, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { AddProcedureMember(); }); });
+    connect(ucTree, &ucItems::EditItem, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { EditItem(); }); });
     connect(ucTree, &ucItems::AddBookMark, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { AddBookMark(); }); });
     connect(m_detailPane, &ucDetailPane::Click, this, [this]() { Q_EMIT DetailClick(); });
+    // Once the user drags a splitter, a position still waiting to be put back is out of date.
+    connect(spltMain, &QSplitter::splitterMoved, this, [this]() { m_pendingMain = -1; });
+    connect(spltTop, &QSplitter::splitterMoved, this, [this]() { m_pendingTop = -1; });
     connect(ucOperations, &QTabWidget::currentChanged, this, [this](int index) { Q_EMIT OperationClick(index); });
     LoadResources();
 }
@@ -171,28 +190,31 @@ void ucQuarry::LoadResources()
 void ucQuarry::LoadQuarry(int codeBase)
 {
     QUARRY_PROC("ucQuarry.LoadQuarry");
-    m_loading = true;
+    const LoadingMark loading(m_loading);
     m_codeBase = codeBase;
-    InitializeQuarry(codeBase);
     if (!m_syntax)
         m_syntax = std::make_unique<CRTFSyntax>(m_provider->ReservedWords());
+    // Colours, fonts and the tree style are in place before the first item is drawn.
+    ApplyOptions();
+    InitializeQuarry(codeBase);
+    ClearKeysOnShow();
+    // What the pane held belongs to the tree that is gone.
+    m_detailPane->Clear();
     COptions& options = COptions::Instance();
-    m_keyOnShow.clear();
-    m_exampleKeyOnShow.clear();
     if (ucTree->NodeCount() > 0) {
+        // A remembered item that is gone, or not in this view, is not shown, and no node is selected for it.
         if (options.SaveCurrentKey())
             SyncToCategoryKey(options.CurrentKey(), false);
     } else {
         ucTree->AddItem(-1, false, 0, CResourceFile::Instance().strNoUserCode(), 0, false, false);
-        ucTree->SelectNodeKey(QStringLiteral("None"));
+        ShowNothing(QStringLiteral("None"));
     }
-    ApplyOptions();
-    m_loading = false;
 }
 
 void ucQuarry::InitializeQuarry(int codeBase)
 {
     QUARRY_PROC("ucQuarry.InitializeQuarry");
+    m_placeholderKey.clear();
     switch (codeBase) {
     case 0:
         ucTree->LoadBrowserTreeInternal(*m_provider->TreeItems());
@@ -249,32 +271,68 @@ void ucQuarry::SyncToCategoryKey(const QString& key, bool check)
         return;
     if (key.isEmpty())
         return;
-    ucTree->SelectNodeKey(key);
-    if (check) {
-        if (m_codeBase == 0 && !IsInternal(key)) {
-            Q_EMIT SwitchCodeView(2);
-        } else if (m_codeBase == 1 && IsInternal(key)) {
-            ucTree->SelectNodeKey(key);
-            Q_EMIT SwitchCodeView(2);
-        }
+    if (key == QLatin1String("None") || key == m_placeholderKey) {
+        ShowNothing(key);
+        return;
     }
-    const bool exists = key != QLatin1String("None") && m_provider->ItemExists(GetIndex(key), IsInternal(key));
-    ucTree->SelectNodeKey(key);
+    bool selected = ucTree->SelectNodeKey(key);
+    // A key of the library this view leaves out: both libraries are shown. Back and Forward ask for it too, since
+    // the item they name has no node here.
+    const bool outOfView = (m_codeBase == 0 && !IsInternal(key)) || (m_codeBase == 1 && IsInternal(key));
+    if (outOfView && (check || (!selected && !m_loading))) {
+        // The reload shows this key rather than the one it would remember.
+        COptions::Instance().SetCurrentKey(key);
+        Q_EMIT SwitchCodeView(2);
+        if (m_keyOnShow == key)
+            return;
+        selected = ucTree->SelectNodeKey(key);
+    }
+    const bool exists = m_provider->ItemExists(GetIndex(key), IsInternal(key));
     if (!exists) {
         m_detailPane->Clear();
-        if (!m_loading && key != QLatin1String("None")) {
+        if (!m_loading) {
             const QString question = QStringLiteral("The item cannot be found.") + CRLF + CRLF +
                                      QStringLiteral("It may have been added or deleted after you started this program.") +
                                      CRLF + QStringLiteral("Would you like to refresh Quarry?");
-            if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question) == Msg::Yes)
+            if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question) == Msg::Yes) {
                 RefreshDatabase();
+                return;
+            }
         }
+        // Nothing is on show now: the next item, even the one shown before, is shown in full, and the tree selects
+        // no other item than the one that was asked for.
+        ClearKeysOnShow();
+        if (!selected)
+            ucTree->SetSelectedItem(nullptr);
+        Q_EMIT Refresh();
         return;
     }
+    // An item with no node in this view is not shown: what the pane shows is always what the tree selects.
+    if (!selected)
+        return;
     m_provider->SetCurrentItemDetail(GetIndex(key), IsInternal(key));
     ShowItem(key);
     m_keyOnShow = key;
     Q_EMIT ItemClick();
+}
+
+void ucQuarry::ShowNothing(const QString& placeholderKey)
+{
+    QUARRY_PROC("ucQuarry.ShowNothing");
+    m_detailPane->Clear();
+    ClearKeysOnShow();
+    ucTree->SelectNodeKey(placeholderKey);
+    Q_EMIT Refresh();
+}
+
+Recordset* ucQuarry::ItemOnShow()
+{
+    QUARRY_PROC("ucQuarry.ItemOnShow");
+    if (m_keyOnShow.isEmpty())
+        return nullptr;
+    // The store's current item may have moved (the tree's menu reads the node it was opened on).
+    m_provider->SetCurrentItemDetail(GetIndex(m_keyOnShow), IsInternal(m_keyOnShow));
+    return m_provider->CurrentItemDetails();
 }
 
 void ucQuarry::ShowItem(const QString& key)
@@ -363,12 +421,16 @@ void ucQuarry::RefreshDatabase()
     Hourglass wait;
     const QString key = m_keyOnShow;
     InitializeQuarry(m_codeBase);
+    ClearKeysOnShow();
     if (ucTree->NodeCount() > 0) {
-        ClearKeysOnShow();
+        // An item deleted meanwhile is simply not shown: asking to refresh again would be no help.
+        const LoadingMark loading(m_loading);
+        m_detailPane->Clear();
         SyncToCategoryKey(key, false);
     } else {
-        ClearKeysOnShow();
+        m_placeholderKey = MakeKey(0, false);
         ucTree->AddItem(0, false, -1, CResourceFile::Instance().strNoUserCode(), 0, false, false);
+        ShowNothing(m_placeholderKey);
     }
     OperationsAfterRefresh();
     Q_EMIT Refresh();
@@ -384,16 +446,41 @@ std::pair<int, int> ucQuarry::SplitterPositions() const
 void ucQuarry::SetSplitterPositions(int mainPosition, int topPosition)
 {
     QUARRY_PROC("ucQuarry.SetSplitterPositions");
-    if (mainPosition > 0) {
-        const QList<int> sizes = spltMain->sizes();
+    m_pendingMain = mainPosition;
+    m_pendingTop = topPosition;
+    if (isVisible())
+        ApplySplitterPositions();
+}
+
+// A position is kept until the control is big enough to take it: before the window is shown (or maximised) the
+// splitters have no size of their own, and a position set then comes out wherever the first layout puts it.
+void ucQuarry::ApplySplitterPositions()
+{
+    QUARRY_PROC("ucQuarry.ApplySplitterPositions");
+    const auto apply = [](QSplitter* splitter, int& position) {
+        if (position <= 0)
+            return;
+        const QList<int> sizes = splitter->sizes();
         const int total = sizes.value(0) + sizes.value(1);
-        spltMain->setSizes({mainPosition, qMax(1, total - mainPosition)});
-    }
-    if (topPosition > 0) {
-        const QList<int> sizes = spltTop->sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        spltTop->setSizes({topPosition, qMax(1, total - topPosition)});
-    }
+        splitter->setSizes({position, qMax(1, total - position)});
+        if (splitter->sizes().value(0) == position)
+            position = -1;
+    };
+    apply(spltMain, m_pendingMain);
+    apply(spltTop, m_pendingTop);
+}
+
+void ucQuarry::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    CErrHandler::Guarded([this]() { ApplySplitterPositions(); });
+}
+
+void ucQuarry::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible() && (m_pendingMain > 0 || m_pendingTop > 0))
+        CErrHandler::Guarded([this]() { ApplySplitterPositions(); });
 }
 
 void ucQuarry::ShowDetailPage(int page)

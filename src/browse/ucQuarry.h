@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
 class CDataProvider;
 class CRTFSyntax;
+class Recordset;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
@@ -29,7 +31,8 @@ public:
     // Fills the tree for the view filter and shows the remembered item.
     void LoadQuarry(int codeBase);
     void InitializeQuarry(int codeBase);
-    // Shows the item of key: selects its node, checks that it exists, fills the detail pane.
+    // Shows the item of key: selects its node, checks that it exists, fills the detail pane. An item is shown only
+    // with its node selected; one that has no node in the view (and cannot be brought into it) is not shown.
     void SyncToCategoryKey(const QString& key, bool check);
     void RefreshDatabase();
     void Unload();
@@ -52,14 +55,27 @@ public:
     // The current item is gone while an edit flow runs: Yes reloads the tree, No removes the item's node.
     void ItemVanished();
 
+    // Adding and editing the user's items through their dialogs; the tree and the panes follow at once.
+    void AddCategory();
+    void EditCategory();
+    // Edits the current item with the dialog of its kind.
+    void EditItem();
+    void AddClassModule();
+    void EditClassOrModule();
+    void AddProcedureMember();
+    void EditProcedureOrMember();
+
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
+    // The row of the item on show, or nullptr when nothing is on show. Commands act on this item.
+    Recordset* ItemOnShow();
     // The editing flows clear the remembered keys before they show a changed item again.
     void ClearKeysOnShow();
     bool Loading() const { return m_loading; }
     int CodeBase() const { return m_codeBase; }
 
     std::pair<int, int> SplitterPositions() const;
+    // Positions of -1 are left alone. Until the control is shown, and big enough to take them, they wait.
     void SetSplitterPositions(int mainPosition, int topPosition);
     void ShowDetailPage(int page);
     void ShowOperationsPage(int page);
@@ -82,13 +98,26 @@ Q_SIGNALS:
     // The libraries were read afresh (a refresh, or files opened again).
     void LibrariesRefreshed();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void CreateOperations();
     void OperationsAfterRefresh();
     void LoadResources();
+    // An empty pane, with the placeholder root of an empty tree selected.
+    void ShowNothing(const QString& placeholderKey);
+    void ApplySplitterPositions();
     void ShowItem(const QString& key);
     void ApplyOptions();
     void ucItems_NodeClick(const QString& key);
+    // The current item when an edit flow may change it: a user item of one of types that the user may edit.
+    // nullptr when it is gone (after the not-found question), built-in, of another kind, or refused (after the
+    // permission message).
+    Recordset* ItemToEdit(std::initializer_list<int> types);
+    // Shows an edited item again from the file, its node named anew.
+    void ShowEdited(const QString& key, const QString& title);
 
     CDataProvider* m_provider;
     QSplitter* spltMain = nullptr;
@@ -102,6 +131,10 @@ private:
     std::unique_ptr<CRTFSyntax> m_syntax;
     QString m_keyOnShow;
     QString m_exampleKeyOnShow;
+    // The root that stands in for an empty user library after a refresh; it is no item.
+    QString m_placeholderKey;
+    int m_pendingMain = -1;
+    int m_pendingTop = -1;
     bool m_loading = false;
     int m_codeBase = -1;
 };

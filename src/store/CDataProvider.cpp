@@ -116,6 +116,17 @@ std::unique_ptr<Database> CDataProvider::OpenUserAsItIs(const QString& path)
     QUARRY_PROC("CDataProvider.OpenUserAsItIs");
     const QString reason = ReadOnlyReason(path);
     auto db = OpenUser(path, !reason.isEmpty());
+    if (reason.isEmpty()) {
+        try {
+            UpdateLibrarySchema(*db);
+        } catch (const CQuarryError& e) {
+            // Adding an index reads every row once, and writes nothing when it fails: damage met there is the file's.
+            // Anything else (another user writing, a full disk) only delays the index to a later start.
+            if (e.Number() == QuarryErr::Damaged)
+                throw;
+            CErrHandler::Instance().LogError(e);
+        }
+    }
     m_userReadOnlyReason = reason;
     return db;
 }
@@ -555,6 +566,29 @@ void CDataProvider::SetTextColumn(Recordset& rs, const char* column, const QStri
     rs.SetField(QString::fromLatin1(column), NullIfZLS(value));
 }
 
+// A text and its coloured copy, written together so that they always match.
+void CDataProvider::SetColouredColumns(Recordset& rs, const char* column, const char* rtfColumn, const QString& value)
+{
+    SetTextColumn(rs, column, value);
+    SetTextColumn(rs, rtfColumn, value.trimmed().isEmpty() ? QString() : Colour(value));
+}
+
+// The columns every new item below a category gets from its details.
+void CDataProvider::SetNewItemColumns(Recordset& rs, const CItemDetails& d, const QString& userName)
+{
+    SetTextColumn(rs, "Title", d.Title);
+    SetTextColumn(rs, "Description", d.Description);
+    rs.SetField(QStringLiteral("CategoryID"), d.CategoryID);
+    rs.SetField(QStringLiteral("InternalCategory"), d.InternalCategory);
+    rs.SetField(QStringLiteral("Type"), d.Type);
+    rs.SetField(QStringLiteral("ParentID"), d.ParentID.toInt());
+    rs.SetField(QStringLiteral("InternalCode"), false);
+    rs.SetField(QStringLiteral("InternalCodeParent"), d.InternalCodeParent);
+    SetTextColumn(rs, "CreatedBy", userName);
+    rs.SetField(QStringLiteral("DateCreated"), Now());
+    rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
+}
+
 void CDataProvider::WriteWithRetry(const char* source, const std::function<void()>& attempt)
 {
     QUARRY_PROC("CDataProvider.WriteWithRetry");
@@ -615,22 +649,10 @@ qint32 CDataProvider::AddClassModule(const CItemDetails& d, bool withExample, co
         Recordset& rs = *m_ucLookup;
         rs.AddNew();
         id = rs.Field(QStringLiteral("ItemID")).toInt();
-        SetTextColumn(rs, "Title", d.Title);
-        SetTextColumn(rs, "Description", d.Description);
-        rs.SetField(QStringLiteral("CategoryID"), d.CategoryID);
-        rs.SetField(QStringLiteral("InternalCategory"), d.InternalCategory);
-        rs.SetField(QStringLiteral("Type"), d.Type);
-        rs.SetField(QStringLiteral("ParentID"), d.ParentID.toInt());
-        if (withExample) {
-            SetTextColumn(rs, "Example", d.Example);
-            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
-        }
+        SetNewItemColumns(rs, d, userName);
+        if (withExample)
+            SetColouredColumns(rs, "Example", "ExampleRtf", d.Example);
         SetTextColumn(rs, "Notes", d.Notes);
-        rs.SetField(QStringLiteral("InternalCode"), false);
-        rs.SetField(QStringLiteral("InternalCodeParent"), d.InternalCodeParent);
-        SetTextColumn(rs, "CreatedBy", userName);
-        rs.SetField(QStringLiteral("DateCreated"), Now());
-        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
         rs.Update();
     });
     return id;
@@ -645,28 +667,14 @@ qint32 CDataProvider::AddProcedureMember(const CItemDetails& d, bool withCode, b
         Recordset& rs = *m_ucLookup;
         rs.AddNew();
         id = rs.Field(QStringLiteral("ItemID")).toInt();
-        SetTextColumn(rs, "Title", d.Title);
-        SetTextColumn(rs, "Description", d.Description);
-        rs.SetField(QStringLiteral("CategoryID"), d.CategoryID);
-        rs.SetField(QStringLiteral("InternalCategory"), d.InternalCategory);
-        rs.SetField(QStringLiteral("Type"), d.Type);
-        if (withCode) {
-            SetTextColumn(rs, "Code", d.Code);
-            SetTextColumn(rs, "CodeRTF", d.Code.trimmed().isEmpty() ? QString() : Colour(d.Code));
-        }
+        SetNewItemColumns(rs, d, userName);
+        if (withCode)
+            SetColouredColumns(rs, "Code", "CodeRTF", d.Code);
         if (withNotes)
             SetTextColumn(rs, "Notes", d.Notes);
-        if (withExample) {
-            SetTextColumn(rs, "Example", d.Example);
-            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
-        }
-        rs.SetField(QStringLiteral("ParentID"), d.ParentID.toInt());
+        if (withExample)
+            SetColouredColumns(rs, "Example", "ExampleRtf", d.Example);
         rs.SetField(QStringLiteral("Declaration"), d.Declaration);
-        rs.SetField(QStringLiteral("InternalCode"), false);
-        rs.SetField(QStringLiteral("InternalCodeParent"), d.InternalCodeParent);
-        SetTextColumn(rs, "CreatedBy", userName);
-        rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
-        rs.SetField(QStringLiteral("DateCreated"), Now());
         rs.Update();
     });
     return id;
@@ -740,10 +748,8 @@ void CDataProvider::UpdateClassModule(const CItemDetails& d, bool withExample, c
         SetTextColumn(rs, "Description", d.Description);
         SetTextColumn(rs, "Notes", d.Notes);
         rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
-        if (withExample) {
-            SetTextColumn(rs, "Example", d.Example);
-            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
-        }
+        if (withExample)
+            SetColouredColumns(rs, "Example", "ExampleRtf", d.Example);
         SetTextColumn(rs, "ModifiedBy", userName);
         rs.SetField(QStringLiteral("DateModified"), now);
     });
@@ -759,16 +765,12 @@ void CDataProvider::UpdateProcedureMember(const CItemDetails& d, bool withCode, 
         rs.SetField(QStringLiteral("Declaration"), d.Declaration);
         rs.SetField(QStringLiteral("ReadOnly"), d.ReadOnly);
         rs.SetField(QStringLiteral("Type"), d.Type);
-        if (withCode) {
-            SetTextColumn(rs, "Code", d.Code);
-            SetTextColumn(rs, "CodeRTF", d.Code.trimmed().isEmpty() ? QString() : Colour(d.Code));
-        }
+        if (withCode)
+            SetColouredColumns(rs, "Code", "CodeRTF", d.Code);
         if (withNotes)
             SetTextColumn(rs, "Notes", d.Notes);
-        if (withExample) {
-            SetTextColumn(rs, "Example", d.Example);
-            SetTextColumn(rs, "ExampleRtf", d.Example.trimmed().isEmpty() ? QString() : Colour(d.Example));
-        }
+        if (withExample)
+            SetColouredColumns(rs, "Example", "ExampleRtf", d.Example);
         SetTextColumn(rs, "ModifiedBy", userName);
         rs.SetField(QStringLiteral("DateModified"), now);
     });

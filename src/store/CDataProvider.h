@@ -148,6 +148,8 @@ private:
     // Runs one attempt of a write in a transaction, retrying conflicts as the write protocol says.
     void WriteWithRetry(const char* source, const std::function<void()>& attempt);
     void SetTextColumn(Recordset& rs, const char* column, const QString& value);
+    void SetColouredColumns(Recordset& rs, const char* column, const char* rtfColumn, const QString& value);
+    void SetNewItemColumns(Recordset& rs, const CItemDetails& d, const QString& userName);
     void UpdateCurrent(const char* source, const QDateTime& expectedStamp,
                        const std::function<void(Recordset&, const QDateTime& now)>& setColumns);
     bool ExistsInBoth(const QString& sql, const QVariantList& params);

@@ -3,6 +3,14 @@
 #include "app/CProcGuard.h"
 #include "store/engine/Database.h"
 
+namespace
+{
+// The tree rows come from this index alone, in the tree's order: the rows themselves, with their code and rich text,
+// are not read to load the tree. The row id rides along in every index.
+const char* const TreeIndexColumns =
+    "(ProcType, ParentID, Declaration, Title, CategoryID, Type, InternalCode, InternalCodeParent)";
+} // namespace
+
 void CreateLibrarySchema(Database& db)
 {
     QUARRY_PROC("LibrarySchema.CreateLibrarySchema");
@@ -58,6 +66,14 @@ void CreateLibrarySchema(Database& db)
     };
     for (const char* sql : statements)
         db.Execute(QString::fromLatin1(sql));
+    db.Execute(QStringLiteral("CREATE INDEX idxItemTree ON tblItemDetails ") + QLatin1String(TreeIndexColumns));
+}
+
+void UpdateLibrarySchema(Database& db)
+{
+    QUARRY_PROC("LibrarySchema.UpdateLibrarySchema");
+    db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idxItemTree ON tblItemDetails ") +
+               QLatin1String(TreeIndexColumns));
 }
 
 bool IsLibrarySchema(const Database& db)

@@ -346,6 +346,20 @@ void CRtfParser::ControlWord(QStringView word, bool hasParam, int param)
         return;
     GroupState& g = Top();
 
+    // The words a coloured body is made of, thousands of times in a class: straight to what they do. None of them
+    // is a destination or takes part in skipping, so the general path below would do the same.
+    if (g.dest == Destination::Text && m_pendingSkip == 0) {
+        if (word == u"cf") {
+            g.chr.color = param;
+            return;
+        }
+        if (word == u"par") {
+            Flush();
+            m_sink.ParagraphEnd(g.alignment);
+            return;
+        }
+    }
+
     if (word == u"bin") {
         // Binary data follows; it is never text.
         m_pos = std::min(m_rtf.size(), m_pos + std::max(param, 0));
@@ -482,6 +496,33 @@ public:
     QString m_text;
 };
 
+std::optional<QColor> ColorAt(const CRtfParser& parser, int index)
+{
+    const QList<std::optional<QColor>>& colors = parser.Colors();
+    if (index < 0 || index >= colors.size())
+        return std::nullopt;
+    return colors.at(index);
+}
+
+QTextCharFormat CharFormat(const CRtfParser& parser, const CharState& chr)
+{
+    QTextCharFormat format;
+    const auto font = parser.Fonts().constFind(chr.font);
+    if (font != parser.Fonts().constEnd())
+        format.setFontFamilies(QStringList{font.value()});
+    format.setFontPointSize(chr.halfPoints / 2.0);
+    if (chr.bold)
+        format.setFontWeight(QFont::Bold);
+    format.setFontItalic(chr.italic);
+    format.setFontUnderline(chr.underline);
+    format.setFontStrikeOut(chr.strike);
+    if (const std::optional<QColor> color = ColorAt(parser, chr.color))
+        format.setForeground(*color);
+    if (const std::optional<QColor> color = ColorAt(parser, chr.background))
+        format.setBackground(*color);
+    return format;
+}
+
 class CDocumentSink : public CRtfSink
 {
 public:
@@ -492,7 +533,7 @@ public:
     {
         // Code switches between a handful of formats thousands of times; build each one once.
         if (!m_hasLast || !(chr == m_lastState)) {
-            m_lastFormat = Format(chr);
+            m_lastFormat = CharFormat(*m_parser, chr);
             m_lastState = chr;
             m_hasLast = true;
         }
@@ -521,39 +562,106 @@ private:
         m_alignment = alignment;
     }
 
-    QTextCharFormat Format(const CharState& chr) const
-    {
-        QTextCharFormat format;
-        const auto font = m_parser->Fonts().constFind(chr.font);
-        if (font != m_parser->Fonts().constEnd())
-            format.setFontFamilies(QStringList{font.value()});
-        format.setFontPointSize(chr.halfPoints / 2.0);
-        if (chr.bold)
-            format.setFontWeight(QFont::Bold);
-        format.setFontItalic(chr.italic);
-        format.setFontUnderline(chr.underline);
-        format.setFontStrikeOut(chr.strike);
-        if (const std::optional<QColor> color = ColorAt(chr.color))
-            format.setForeground(*color);
-        if (const std::optional<QColor> color = ColorAt(chr.background))
-            format.setBackground(*color);
-        return format;
-    }
-
-    std::optional<QColor> ColorAt(int index) const
-    {
-        const QList<std::optional<QColor>>& colors = m_parser->Colors();
-        if (index < 0 || index >= colors.size())
-            return std::nullopt;
-        return colors.at(index);
-    }
-
     QTextCursor m_cursor;
     const CRtfParser* m_parser = nullptr;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_hasLast = false;
     CharState m_lastState;
     QTextCharFormat m_lastFormat;
+};
+
+class CFormattedSink : public CRtfSink
+{
+public:
+    explicit CFormattedSink(CRtfReader::Formatted& out) : m_out(out) {}
+    void SetParser(const CRtfParser* parser) { m_parser = parser; }
+
+    void Text(const QString& run, const CharState& chr) override
+    {
+        const int format = FormatIndex(chr);
+        // A character an editor takes for a paragraph mark (from \'0d, say) becomes "\n", so that positions in the
+        // text stay positions in the editor's document.
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const char16_t c = run.at(i).unicode();
+            if (c != u'\r' && c != u'\n' && c != QChar::ParagraphSeparator && c != 0xFDD0 && c != 0xFDD1)
+                continue;
+            Append(QStringView(run).mid(from, i - from), format);
+            if (c == u'\r' && i + 1 < run.size() && run.at(i + 1) == u'\n')
+                ++i;
+            m_out.text.append(u'\n');
+            ++m_paragraph;
+            from = i + 1;
+        }
+        Append(QStringView(run).mid(from), format);
+    }
+
+    void ParagraphEnd(Qt::Alignment alignment) override
+    {
+        NoteAlignment(alignment);
+        m_out.text.append(u'\n');
+        ++m_paragraph;
+    }
+
+    void LineBreak() override
+    {
+        const int start = static_cast<int>(m_out.text.size());
+        m_out.text.append(QChar(QChar::LineSeparator));
+        if (!m_out.runs.isEmpty()) {
+            CRtfReader::Run& last = m_out.runs.last();
+            if (last.start + last.length == start)
+                ++last.length;
+        }
+    }
+
+    void Finish(Qt::Alignment alignment) override { NoteAlignment(alignment); }
+
+private:
+    void Append(QStringView text, int format)
+    {
+        if (text.isEmpty())
+            return;
+        const int start = static_cast<int>(m_out.text.size());
+        m_out.text.append(text);
+        // A run that goes on in the same format, across a line break for instance, stays one run.
+        if (!m_out.runs.isEmpty()) {
+            CRtfReader::Run& last = m_out.runs.last();
+            if (last.format == format && last.start + last.length == start) {
+                last.length += static_cast<int>(text.size());
+                return;
+            }
+        }
+        m_out.runs.append({start, static_cast<int>(text.size()), format});
+    }
+
+    void NoteAlignment(Qt::Alignment alignment)
+    {
+        if (alignment != Qt::AlignLeft)
+            m_out.alignments.append({m_paragraph, alignment});
+    }
+
+    // Code uses a handful of formats thousands of times: the last one is checked first, then the few others.
+    int FormatIndex(const CharState& chr)
+    {
+        if (m_last >= 0 && m_states.at(m_last) == chr)
+            return m_last;
+        for (qsizetype i = 0; i < m_states.size(); ++i) {
+            if (m_states.at(i) == chr) {
+                m_last = static_cast<int>(i);
+                return m_last;
+            }
+        }
+        m_states.append(chr);
+        m_out.formats.append(CharFormat(*m_parser, chr));
+        m_last = static_cast<int>(m_states.size() - 1);
+        return m_last;
+    }
+
+    CRtfReader::Formatted& m_out;
+    const CRtfParser* m_parser = nullptr;
+    QList<CharState> m_states;
+    int m_last = -1;
+    int m_paragraph = 0;
 };
 
 bool IsRtf(const QString& text)
@@ -597,4 +705,22 @@ void CRtfReader::Fill(QTextDocument& doc, const QString& rtf)
         QTextCursor(&doc).endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
+}
+
+CRtfReader::Formatted CRtfReader::Read(const QString& rtf)
+{
+    QUARRY_PROC("CRtfReader.Read");
+    Formatted out;
+    if (!IsRtf(rtf)) {
+        out.text = rtf;
+        out.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        return out;
+    }
+    // Text comes out shorter than the rich text around it.
+    out.text.reserve(rtf.size() / 2);
+    CFormattedSink sink(out);
+    CRtfParser parser(rtf, sink);
+    sink.SetParser(&parser);
+    parser.Run();
+    return out;
 }

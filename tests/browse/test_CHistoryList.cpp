@@ -91,8 +91,18 @@ TEST(CHistoryListTest, WalksMatchTheExpectedKeysAndButtons)
           {"<", "A", "A", false, true},
           {">", "B", "B", true, true},
           {">", "A", "A", true, false}}},
-        {"the same key twice in a row is kept twice",
-         {{"A", "", "A", false, false}, {"A", "", "A", true, false}, {"<", "A", "A", false, true}}},
+        {"the same key twice in a row is kept once",
+         {{"A", "", "A", false, false},
+          {"A", "", "A", false, false},
+          {"B", "", "B", true, false},
+          {"B", "", "B", true, false},
+          {"<", "A", "A", false, true}}},
+        {"the current key shown again keeps what lies ahead",
+         {{"A", "", "A", false, false},
+          {"B", "", "B", true, false},
+          {"<", "A", "A", false, true},
+          {"A", "", "A", false, true},
+          {">", "B", "B", true, false}}},
     };
     for (const HistoryCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 class CommandsTest : public LibraryFixture
@@ -192,4 +195,100 @@ TEST_F(CommandsTest, WebEntriesOpenTheMakersPages)
     ASSERT_EQ(launched.size(), 2);
     EXPECT_TRUE(launched.at(0).Target.endsWith(QStringLiteral("/products/qrryook")));
     EXPECT_TRUE(launched.at(1).Target.endsWith(QStringLiteral("/")));
+}
+
+namespace
+{
+// The menu that holds the entry, opened as the user opens it: a click on its title in the menu bar, and for a
+// submenu its entry highlighted in the menu above and the Right key.
+QMenu* OpenMenuOf(frmQuarry& w, QAction* entry)
+{
+    QMenu* menu = nullptr;
+    for (QObject* holder : entry->associatedObjects()) {
+        if (auto* m = qobject_cast<QMenu*>(holder); m && m != entry->menu())
+            menu = m;
+    }
+    if (!menu)
+        return nullptr;
+    if (auto* parent = qobject_cast<QMenu*>(menu->parentWidget())) {
+        if (OpenMenuOf(w, menu->menuAction()) != parent)
+            return nullptr;
+        parent->setActiveAction(menu->menuAction());
+        QTest::keyClick(parent, Qt::Key_Right);
+        return menu->isVisible() ? menu : nullptr;
+    }
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    return menu->isVisible() ? menu : nullptr;
+}
+} // namespace
+
+// Choosing the ticked View entry again leaves it ticked, in each of the three sets; choosing another moves the tick.
+TEST_F(CommandsTest, ViewEntriesKeepOneTickEachWhateverIsChosen)
+{
+    window->show();
+    const QList<QList<int>> sets = {{27, 28, 29}, {31, 32, 33, 34}, {36, 37}};
+    const auto ticked = [&](const QList<int>& set) {
+        QList<int> on;
+        for (int index : set)
+            if (window->MenuItem(index)->isChecked())
+                on << index;
+        return on;
+    };
+    const auto choose = [&](int index) {
+        QAction* entry = window->MenuItem(index);
+        QMenu* menu = OpenMenuOf(*window, entry);
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    };
+    for (const QList<int>& set : sets) {
+        const QList<int> before = ticked(set);
+        ASSERT_EQ(before.size(), 1);
+        choose(before.first());
+        EXPECT_EQ(ticked(set), before) << "the ticked entry " << before.first() << " chosen again";
+        const int other = set.first() == before.first() ? set.last() : set.first();
+        choose(other);
+        EXPECT_EQ(ticked(set), QList<int>{other});
+        choose(other);
+        EXPECT_EQ(ticked(set), QList<int>{other});
+    }
+    EXPECT_EQ(window->CodeBase(), 0);
+    EXPECT_TRUE(window->Button(10)->isChecked());
+    EXPECT_EQ(COptions::Instance().DetailView(), 4);
+    EXPECT_EQ(window->Central()->DetailPane()->View(), 4);
+    EXPECT_EQ(COptions::Instance().OperationsView(), 1);
+}
+
+// The status bar says what a highlighted entry does while its menu is open, and nothing once it closes, however it
+// closes.
+TEST_F(CommandsTest, MenuHoverTextGoesWhenTheMenuCloses)
+{
+    window->show();
+    struct Case
+    {
+        const char* name;
+        int entry;
+        bool byEscape;
+    } cases[] = {{"a submenu of View, closed with Escape", 48, true},
+                 {"File, closed with Escape", 14, true},
+                 {"View, closed by a click elsewhere", 45, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* entry = window->MenuItem(c.entry);
+        QMenu* menu = OpenMenuOf(*window, entry);
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+        EXPECT_FALSE(window->StatusPanel(1)->text().isEmpty());
+        // Each Escape closes one level of menus; a click outside closes them all.
+        for (int level = 0; level < 3 && QApplication::activePopupWidget(); ++level) {
+            QWidget* open = QApplication::activePopupWidget();
+            if (c.byEscape)
+                QTest::keyClick(open, Qt::Key_Escape);
+            else
+                QTest::mouseClick(open, Qt::LeftButton, {}, open->mapFromGlobal(window->mapToGlobal(QPoint(5, 400))));
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(window->StatusPanel(1)->text().isEmpty()) << window->StatusPanel(1)->text().toStdString();
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+    }
 }

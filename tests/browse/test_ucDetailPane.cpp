@@ -13,6 +13,7 @@
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
 #include "syntax/CRTFSyntax.h"
+#include "syntax/CRtfFormats.h"
 #include "syntax/CRtfReader.h"
 
 #include <QAction>
@@ -25,10 +26,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <functional>
@@ -333,6 +335,157 @@ TEST_F(DetailInformation, RichTextShowsTheDocumentsTextInItsColours)
                          CRTFSyntax::GetBlueValue(keywordColor)));
         EXPECT_FALSE(box.Text().contains(QStringLiteral("\\cf")));
     }
+}
+
+namespace
+{
+enum Kind
+{
+    Normal,
+    Keyword,
+    Identifier,
+    Comment
+};
+// Far apart, so that a word in the wrong colour cannot pass; keywords pure red, for finding them on screen.
+constexpr qint32 KindColors[] = {0x404040, 0x0000FF, 0x00A000, 0xC00000};
+
+QColor ColorOf(Kind kind)
+{
+    const qint32 c = KindColors[kind];
+    return QColor(CRTFSyntax::GetRedValue(c), CRTFSyntax::GetGreenValue(c), CRTFSyntax::GetBlueValue(c));
+}
+
+CRTFSyntax KindSyntax()
+{
+    CRTFSyntax syntax({QStringLiteral("As"), QStringLiteral("Dim"), QStringLiteral("End"), QStringLiteral("Function"),
+                       QStringLiteral("Long"), QStringLiteral("Print"), QStringLiteral("Public"),
+                       QStringLiteral("String"), QStringLiteral("Sub")});
+    syntax.SetCodeFontName(QStringLiteral("DejaVu Sans Mono"));
+    syntax.SetCodeFontSize(11);
+    syntax.SetCodeNormalColor(KindColors[Normal]);
+    syntax.SetCodeKeywordColor(KindColors[Keyword]);
+    syntax.SetCodeIdentifierColor(KindColors[Identifier]);
+    syntax.SetCodeCommentColor(KindColors[Comment]);
+    return syntax;
+}
+
+// Empty when every character of the last whole-word match of what on show is painted in colour; else what differs.
+std::string CheckPainted(const QTextDocument& doc, const QString& what, const QColor& color)
+{
+    const QTextCursor found =
+        doc.find(what, doc.characterCount() - 1,
+                 QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords | QTextDocument::FindBackward);
+    if (found.isNull())
+        return "not found";
+    for (int pos = found.selectionStart(); pos < found.selectionEnd(); ++pos) {
+        const QColor painted = CRtfFormats::FormatAt(doc, pos).foreground().color();
+        if (painted != color)
+            return "character " + std::to_string(pos - found.selectionStart()) + " is " + painted.name().toStdString() +
+                   ", not " + color.name().toStdString();
+    }
+    return "";
+}
+
+// Pixels of a row band of an image that are mostly the one colour component.
+int Pixels(const QImage& image, const QRect& band, const std::function<bool(const QColor&)>& is)
+{
+    int count = 0;
+    for (int y = qMax(0, band.top()); y <= qMin(image.height() - 1, band.bottom()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (is(image.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(DetailInformation, CodeOnShowIsTheCodeWithEachWordInTheColourOfItsKind)
+{
+    const QString code = QStringLiteral("Public Sub Go()") + CRLF +
+                         QStringLiteral("    Dim s As String ' a remark {x}") + CRLF +
+                         QStringLiteral("    s = \"End Sub\" & x1 & 42") + CRLF + QStringLiteral("    Debug.Print s") +
+                         CRLF + QStringLiteral("End Sub") + CRLF;
+    CRTFSyntax syntax = KindSyntax();
+    const QString rtf = syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
+    ucDetailInformation box;
+    box.SetRightMargin(ucDetailInformation::NoWrap);
+    box.resize(600, 400);
+    box.show();
+    box.SetTextRTF(rtf);
+
+    // Exactly the code, followed by the body's two closing paragraph marks.
+    EXPECT_EQ(box.Text(), code + CRLF + CRLF);
+    const QTextDocument& shown = *box.TextBox()->document();
+    struct Word
+    {
+        const char* text;
+        Kind kind;
+    };
+    const Word words[] = {
+        {"Public", Keyword},         {"Go", Identifier},      {"Dim", Keyword},   {"String", Keyword},
+        {"' a remark {x}", Comment}, {"\"End Sub\"", Normal}, {"x1", Identifier}, {"42", Normal},
+        {"Debug", Identifier},       {"Print", Keyword},      {"End", Keyword},
+    };
+    for (const Word& w : words)
+        EXPECT_EQ(CheckPainted(shown, QString::fromUtf8(w.text), ColorOf(w.kind)), "") << w.text;
+    for (int pos = 0; pos < shown.characterCount() - 1; ++pos) {
+        const QTextCharFormat format = CRtfFormats::FormatAt(shown, pos);
+        ASSERT_EQ(format.fontFamilies().toStringList(), QStringList{syntax.CodeFontName()}) << pos;
+        ASSERT_DOUBLE_EQ(format.fontPointSize(), syntax.CodeFontSize()) << pos;
+    }
+}
+
+TEST_F(DetailInformation, AClassOfTwoHundredMembersIsShownToItsLastLine)
+{
+    // Bodies one after the other, as the class view puts them.
+    CRTFSyntax syntax = KindSyntax();
+    QString body;
+    QString code;
+    for (int i = 1; i <= 200; ++i) {
+        const QString member = QStringLiteral("Public Function Member%1() As Long").arg(i) + CRLF +
+                               QStringLiteral("    ' remark %1").arg(i) + CRLF +
+                               QStringLiteral("    Member%1 = %1 * 2 + 1 + 2 + 3 + 4").arg(i) + CRLF +
+                               QStringLiteral("End Function") + CRLF;
+        body += syntax.GenerateBody(member);
+        code += member + CRLF + CRLF;
+    }
+    const QString rtf = syntax.GetHeader() + body + QStringLiteral("}");
+
+    ucDetailInformation box;
+    box.SetRightMargin(ucDetailInformation::NoWrap);
+    box.resize(600, 400);
+    box.show();
+    box.SetTextRTF(rtf);
+    EXPECT_EQ(box.Text(), code);
+
+    // Scrolled to the end, the last lines are in view, in their colours, on the screen.
+    QScrollBar* bar = box.TextBox()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const QTextDocument& shown = *box.TextBox()->document();
+    EXPECT_EQ(CheckPainted(shown, QStringLiteral("End"), ColorOf(Keyword)), "");
+    EXPECT_EQ(CheckPainted(shown, QStringLiteral("Function"), ColorOf(Keyword)), "");
+    EXPECT_EQ(CheckPainted(shown, QStringLiteral("Member200"), ColorOf(Identifier)), "");
+    EXPECT_EQ(CheckPainted(shown, QStringLiteral("4"), ColorOf(Normal)), "");
+    const QTextCursor last =
+        shown.find(QStringLiteral("End Function"), shown.characterCount() - 1, QTextDocument::FindBackward);
+    QTextCursor lastLine(last.block());
+    QTextCursor lineBefore(last.block().previous());
+    ASSERT_EQ(lineBefore.block().text(), QStringLiteral("    Member200 = 200 * 2 + 1 + 2 + 3 + 4"));
+    const QRect lastRect = box.TextBox()->cursorRect(lastLine);
+    const QRect beforeRect = box.TextBox()->cursorRect(lineBefore);
+    ASSERT_TRUE(box.TextBox()->viewport()->rect().contains(lastRect));
+    const QImage screen = box.TextBox()->viewport()->grab().toImage();
+    const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    const auto green = [](const QColor& c) { return c.green() > 110 && c.red() < 80 && c.blue() < 80; };
+    EXPECT_GT(Pixels(screen, lastRect, red), 0) << "the last line's keywords are not red on the screen";
+    EXPECT_GT(Pixels(screen, beforeRect, green), 0) << "the identifier before it is not green";
+    EXPECT_EQ(Pixels(screen, beforeRect, red), 0) << "the line before has no keyword";
+
+    // The copy for printing has every line's colours, whether it was ever in view or not.
+    ucDetailInformation unseen;
+    unseen.SetTextRTF(rtf);
+    EXPECT_EQ(CheckPainted(*unseen.Document(), QStringLiteral("Function"), ColorOf(Keyword)), "");
+    EXPECT_EQ(CheckPainted(*unseen.Document(), QStringLiteral("Member200"), ColorOf(Identifier)), "");
+    EXPECT_EQ(unseen.Document()->toPlainText(), shown.toPlainText());
 }
 
 TEST_F(DetailInformation, PlainTextShowsAsGivenAndForgetsTheRichText)

@@ -128,3 +128,33 @@ void LibraryFixture::BuildUserLibrary(const QString& path)
     CreateLibrarySchema(*db);
     db->Close();
 }
+
+QByteArray LibraryFixture::SpoilAPageOfItems(const QString& path)
+{
+    int root = 0;
+    {
+        auto db = DbEngine::Instance().OpenDatabase(path, false, true);
+        root = db->OpenRecordset(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'tblItemDetails'"),
+                                 RecordsetType::Snapshot)
+                   ->Field(0)
+                   .toInt();
+    }
+    QFile file(path);
+    if (root < 2 || !file.open(QIODevice::ReadWrite))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    const auto byte = [&](qsizetype at) { return int(static_cast<unsigned char>(bytes.at(at))); };
+    const int pageSize = (byte(16) << 8) | byte(17);
+    // The root of a table of many pages is an interior page (type 5) listing its children; take the middle one.
+    const qsizetype rootAt = qsizetype(root - 1) * pageSize;
+    if (byte(rootAt) != 5)
+        return QByteArray();
+    const int cells = (byte(rootAt + 3) << 8) | byte(rootAt + 4);
+    const qsizetype pointer = rootAt + 12 + 2 * (cells / 2);
+    const qsizetype cell = rootAt + ((byte(pointer) << 8) | byte(pointer + 1));
+    const int leaf = (byte(cell) << 24) | (byte(cell + 1) << 16) | (byte(cell + 2) << 8) | byte(cell + 3);
+    bytes.replace(qsizetype(leaf - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+    file.seek(0);
+    file.write(bytes);
+    return bytes;
+}

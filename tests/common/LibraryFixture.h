@@ -47,6 +47,9 @@ protected:
     static qint32 IdOf(Database& db, const QString& title);
     static void BuildUserLibrary(const QString& path);
     static void PointSettingsAt(const QString& icFolder, const QString& ucFolder);
+    // Zeroes one page that holds rows of tblItemDetails in a closed plain library file; returns the file's bytes
+    // afterwards, or nothing when the table has a single page.
+    static QByteArray SpoilAPageOfItems(const QString& path);
 
     std::unique_ptr<SettingsSandbox> m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -6,20 +6,31 @@
 #include "app/CRegistry.h"
 #include "app/frmLogin.h"
 #include "browse/frmQuarry.h"
+#include "browse/ucDetailPane.h"
 #include "browse/ucItems.h"
 #include "browse/ucQuarry.h"
 #include "modMain.h"
 #include "platform/ui/CModalRunner.h"
+#include "platform/ui/CQtPrompter.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Database.h"
+#include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace
@@ -228,4 +239,224 @@ TEST_F(StartUpTest, AnUnexpectedErrorWritesTheLogAndShowsTheErrorWindow)
     EXPECT_TRUE(text.contains(QStringLiteral("[System Information]")));
     CErrHandler::Instance().SetPresenter({});
     CErrHandler::Instance().Reset();
+}
+
+namespace
+{
+void SetOption(const QString& name, const QVariant& value, CRegistry::ValueKind kind)
+{
+    CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), name, value, kind);
+}
+} // namespace
+
+// A stored view option out of range (written by hand, or by another version) is taken as its default: the program
+// starts, and the menus tick the entry of the default.
+TEST_F(StartUpTest, ViewOptionsOutOfRangeStartWithTheirDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        int stored;
+        int expected;
+        int tickedEntry; // the View entry that shows it, 0 for none
+    } cases[] = {
+        {"DetailView", 5, 1, 31},     {"DetailView", 0, 1, 31},      {"DetailView", 4, 4, 34},
+        {"CodeBase", 5, 2, 29},       {"CodeBase", -1, 2, 29},       {"CodeBase", 0, 0, 27},
+        {"OperationsView", 2, 0, 36}, {"OperationsView", -3, 0, 36}, {"TreeViewStyle", 8, 7, 0},
+        {"TreeViewStyle", -1, 7, 0},  {"TreeViewStyle", 3, 3, 0},
+    };
+    SetOption(QStringLiteral("UserName"), QStringLiteral("Ann"), CRegistry::KindText);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
+        SetOption(QString::fromLatin1(c.name), c.stored, CRegistry::KindNumber);
+        ASSERT_TRUE(modMain::StartUp());
+        frmQuarry* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        const COptions& options = COptions::Instance();
+        const QString name = QString::fromLatin1(c.name);
+        const int read = name == QLatin1String("DetailView")       ? options.DetailView()
+                         : name == QLatin1String("CodeBase")       ? options.CodeBase()
+                         : name == QLatin1String("OperationsView") ? options.OperationsView()
+                                                                   : options.TreeViewStyle();
+        EXPECT_EQ(read, c.expected);
+        if (c.tickedEntry) {
+            EXPECT_TRUE(main->MenuItem(c.tickedEntry)->isChecked());
+        }
+        if (name == QLatin1String("TreeViewStyle")) {
+            EXPECT_EQ(main->Central()->Items()->Style(), c.expected);
+        }
+        modMain::ShutDown();
+        // The default went back into the store in place of the bad value.
+        EXPECT_EQ(CRegistry().GetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), name).toInt(), c.expected);
+        SetOption(name, c.expected, CRegistry::KindNumber);
+    }
+}
+
+// The splitters come back where they were left, whatever the size of the window; they are put back once the window
+// has its size, not before.
+TEST_F(StartUpTest, SplittersComeBackWhereTheyWereLeftInEveryWindowSize)
+{
+    SetOption(QStringLiteral("UserName"), QStringLiteral("Ann"), CRegistry::KindText);
+    struct Case
+    {
+        const char* name;
+        QRect geometry;
+        bool maximized;
+        int mainPosition;
+        int topPosition;
+    } cases[] = {
+        {"a window of the default size", {30, 40, 700, 500}, false, 180, 210},
+        {"a small window", {10, 10, 600, 450}, false, 300, 450},
+        {"a large window", {10, 10, 780, 700}, false, 480, 620},
+        {"a maximised window", {10, 10, 700, 500}, true, 400, 650},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(modMain::StartUp());
+        frmQuarry* first = modMain::MainWindow();
+        if (c.maximized)
+            first->showMaximized();
+        else
+            first->setGeometry(c.geometry);
+        first->Central()->SetSplitterPositions(c.mainPosition, c.topPosition);
+        const auto left = first->Central()->SplitterPositions();
+        modMain::ShutDown();
+        ASSERT_TRUE(modMain::StartUp());
+        EXPECT_EQ(modMain::MainWindow()->isMaximized(), c.maximized);
+        EXPECT_EQ(modMain::MainWindow()->Central()->SplitterPositions(), left);
+        modMain::ShutDown();
+    }
+}
+
+// The first item shown at start is already drawn in the code font and colours of the options.
+TEST_F(StartUpTest, TheFirstItemShownUsesTheCodeColoursAndFont)
+{
+    SetOption(QStringLiteral("UserName"), QStringLiteral("Ann"), CRegistry::KindText);
+    SetOption(QStringLiteral("CodeKeywordColor"), 0x0000FF, CRegistry::KindNumber); // red, stored as 0x00BBGGRR
+    SetOption(QStringLiteral("CodeCommentColor"), 0x00FF00, CRegistry::KindNumber);
+    SetOption(QStringLiteral("CodeFontName"), QStringLiteral("Lucida Console"), CRegistry::KindText);
+    SetOption(QStringLiteral("CodeFontSize"), 13, CRegistry::KindNumber);
+    {
+        CDataProvider provider;
+        SetOption(QStringLiteral("CurrentKey"),
+                  MakeKey(IdOf(*provider.InternalDatabase(), QStringLiteral("TrimNulls")), true), CRegistry::KindText);
+    }
+    ASSERT_TRUE(modMain::StartUp());
+    ucQuarry* central = modMain::MainWindow()->Central();
+    ASSERT_EQ(central->DetailPane()->Title(), QStringLiteral("TrimNulls"));
+    const QString rtf = central->DetailPane()->CodeRTF();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\red255\\green0\\blue0;"))) << rtf.left(400).toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\red0\\green255\\blue0;}")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Lucida Console;")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs26")));
+}
+
+namespace
+{
+// The program's own prompter for folders, the scripted one for messages.
+class FolderPickerPrompter : public ScriptedPrompter
+{
+public:
+    QString BrowseForFolder(const QString& title, const QString& startFolder) override
+    {
+        pickerTitles << title;
+        return CQtPrompter().BrowseForFolder(title, startFolder);
+    }
+};
+
+// What the user sees and does in a folder picker: reads its title, types the folder and clicks Choose once. A click
+// lands where the pointer is, so while a popup holds the pointer the click goes to the popup, as it does on screen.
+struct PickerUser
+{
+    QString folder;
+    QString titleSeen;
+    bool chosenWithOneClick = false;
+    int shown = 0;
+
+    void Use(QDialog& dialog)
+    {
+        auto* picker = dialog.findChild<QFileDialog*>();
+        if (!picker && qobject_cast<QFileDialog*>(&dialog))
+            picker = static_cast<QFileDialog*>(&dialog);
+        if (!picker)
+            return;
+        ++shown;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("Please select")))
+                titleSeen = label->text();
+        }
+        auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = picker->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !buttons)
+            return;
+        QAbstractButton* choose = buttons->button(QDialogButtonBox::Open);
+        // The window system makes the new window the active one (an event still to come), then the user clicks
+        // into the name box and types there.
+        QCoreApplication::processEvents();
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, folder);
+        const QPoint at = choose->mapToGlobal(choose->rect().center());
+        QWidget* under = QApplication::activePopupWidget();
+        if (!under)
+            under = choose;
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+        chosenWithOneClick = !dialog.isVisible();
+        if (dialog.isVisible())
+            dialog.reject();
+    }
+};
+} // namespace
+
+// A library not found where the settings say, with no folder stored at all: the message names the folder it was
+// looked for in, and the folder picker says what to choose and takes the folder with one click on Choose.
+TEST_F(StartUpTest, MissingLibraryNamesTheFolderAndOneClickChoosesAnother)
+{
+    SetOption(QStringLiteral("UserName"), QStringLiteral("Ann"), CRegistry::KindText);
+    QTemporaryDir elsewhere;
+    QTemporaryDir workingFolder;
+    ASSERT_TRUE(QFile::rename(ICPath(), elsewhere.path() + QStringLiteral("/qrryic60.mdb")));
+    ASSERT_TRUE(QFile::rename(UCPath(), elsewhere.path() + QStringLiteral("/qrryuc50.mdb")));
+    const CRegistry machine(CRegistry::LocalMachine);
+    machine.DeleteValue(QuarryRootKey() + QStringLiteral("\\Database"), QStringLiteral("ICPath"));
+    machine.DeleteValue(QuarryRootKey() + QStringLiteral("\\Database"), QStringLiteral("UCPath"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(workingFolder.path());
+
+    // The file dialog keeps its own settings; they go to the sandbox, not to the user's.
+    const QString qtSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->Folder());
+    FolderPickerPrompter picker;
+    // A second message would mean the pick failed: leave then rather than ask for ever.
+    picker.answers << Msg::OK << Msg::Cancel;
+    PickerUser user;
+    user.folder = elsewhere.path();
+    // The picker may come as a window of its own (a real modal loop) or through the program's runner.
+    CModalRunner::SetScript([&](QDialog& d) {
+        user.Use(d);
+        return qobject_cast<frmLogin*>(&d) ? login.Run(d) : d.result();
+    });
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&]() {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && qobject_cast<QFileDialog*>(d))
+            user.Use(*d);
+    });
+    driver.start(0);
+    const bool started = modMain::StartUp();
+    driver.stop();
+    QDir::setCurrent(before);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings);
+
+    ASSERT_FALSE(picker.messages.isEmpty());
+    const QString expectedFolder = QDir::toNativeSeparators(workingFolder.path() + QLatin1Char('/'));
+    EXPECT_TRUE(picker.messages.first().text.startsWith(QStringLiteral("Quarry could not locate the Adlar Code in: ") +
+                                                        expectedFolder))
+        << picker.messages.first().text.toStdString();
+    ASSERT_EQ(user.shown, 1);
+    EXPECT_EQ(user.titleSeen,
+              QStringLiteral("Please select the directory that contains the Quarry Adlar Code you want to use"));
+    EXPECT_TRUE(user.chosenWithOneClick);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(picker.messages.size(), 1) << "the user library was found in the same folder";
+    EXPECT_EQ(modMain::DataProvider()->InternalDatabaseName(),
+              WithTrailingSeparator(elsewhere.path()) + QStringLiteral("qrryic60.mdb"));
 }

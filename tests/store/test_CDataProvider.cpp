@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 namespace
 {
@@ -24,6 +25,40 @@ QStringList Titles(Recordset& rs)
     return titles;
 }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+bool HasIndex(Database& db, const QString& name)
+{
+    return !db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                             RecordsetType::Snapshot, {name})
+                ->Eof();
+}
+
+// Takes the tree index away, as in files made before it existed.
+void DropTreeIndex(const QString& path)
+{
+    DbEngine::Instance().OpenDatabase(path, false, false)->Execute(QStringLiteral("DROP INDEX IF EXISTS idxItemTree"));
+}
+
+// The text of the last statement the connection ran.
+int RememberStatement(unsigned, void* context, void* statement, void*)
+{
+    *static_cast<QString*>(context) = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+}
+
+int PagesReadSoFar(Database& db)
+{
+    int pages = 0;
+    int unused = 0;
+    sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_MISS, &pages, &unused, 0);
+    return pages;
+}
 } // namespace
 
 class DataProviderTest : public LibraryFixture
@@ -361,6 +396,10 @@ TEST_F(DataProviderTest, TreeAndChildrenQueriesKeepTheirOrder)
 
     auto userRows = dp.UserTreeItems();
     EXPECT_EQ(userRows->RecordCount(), 6);
+    // Procedure type first, then parent, declarations before the rest, then title.
+    EXPECT_EQ(Titles(*userRows),
+              QStringList({QStringLiteral("zeta"), QStringLiteral("(Declarations)"), QStringLiteral("modMine"),
+                           QStringLiteral("A_proc"), QStringLiteral("b_proc"), QStringLiteral("UnderBuiltIn")}));
     EXPECT_FALSE(userRows->Updatable());
     // Declarations (-1) sort first among user class/module children; titles compare without regard to case.
     EXPECT_EQ(Titles(*dp.OpenUserClassModuleChildren(umod, false)),
@@ -378,6 +417,176 @@ TEST_F(DataProviderTest, TreeAndChildrenQueriesKeepTheirOrder)
     }
     EXPECT_EQ(deleted, 5);
     EXPECT_EQ(dp.UserTreeItems()->RecordCount(), 1);
+}
+
+// The tree rows come from an index that holds every column the tree query reads, in its order: loading the tree
+// reads neither the code nor its rich text. A user library made before the index existed gets it when it is opened
+// for writing.
+TEST_F(DataProviderTest, TreeRowsAreReadFromAnIndexThatHoldsThem)
+{
+    DropTreeIndex(UCPath());
+    {
+        auto uc = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+        uc->BeginTrans();
+        const qint32 cat =
+            AddRow(*uc, ItemType::Category, QStringLiteral("Mine"), -1, false, 0, false, false, false, 0);
+        for (int m = 0; m < 10; ++m) {
+            const qint32 mod =
+                AddRow(*uc, ItemType::Module, QStringLiteral("mod%1").arg(m), cat, false, cat, false, false);
+            for (int p = 0; p < 30; ++p)
+                AddRow(*uc, ItemType::Procedure, QStringLiteral("Proc%1").arg(p), mod, false, cat, false, false, false,
+                       1,
+                       QStringLiteral("Public Sub Proc%1()\r\n    Dim s As String\r\nEnd Sub\r\n").arg(p).repeated(15));
+        }
+        uc->CommitTrans();
+        ASSERT_FALSE(HasIndex(*uc, QStringLiteral("idxItemTree")));
+    }
+
+    CDataProvider dp;
+    Database& uc = *dp.UserDatabase();
+    EXPECT_TRUE(HasIndex(uc, QStringLiteral("idxItemTree")));
+    QString statement;
+    sqlite3_trace_v2(uc.Handle(), SQLITE_TRACE_STMT, &RememberStatement, &statement);
+    const int before = PagesReadSoFar(uc);
+    auto rows = dp.UserTreeItems();
+    const int read = PagesReadSoFar(uc) - before;
+    sqlite3_trace_v2(uc.Handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(rows->RecordCount(), 311);
+    const int pages = uc.OpenRecordset(QStringLiteral("PRAGMA page_count"), RecordsetType::Snapshot)->Field(0).toInt();
+    EXPECT_LT(read, pages / 10) << read << " of " << pages << " pages read";
+
+    ASSERT_TRUE(statement.contains(QLatin1String("ORDER BY"))) << statement.toStdString();
+    QStringList plan;
+    for (auto rs = uc.OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, RecordsetType::Snapshot);
+         !rs->Eof(); rs->MoveNext())
+        plan << rs->Field(QStringLiteral("detail")).toString();
+    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("USING COVERING INDEX idxItemTree")))
+        << plan.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(plan.join(QLatin1Char('\n')).contains(QLatin1String("TEMP B-TREE")))
+        << "the index gives the rows in the tree's order";
+}
+
+// Only a user library that may be written gets the tree index: a read-only one, and the built-in library, are opened
+// as they are.
+TEST_F(DataProviderTest, LibrariesThatMayNotBeWrittenAreLeftAsTheyAre)
+{
+    DropTreeIndex(UCPath());
+    const QByteArray user = ReadFile(UCPath());
+    const QByteArray builtIn = ReadFile(ICPath());
+    QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    {
+        CDataProvider dp;
+        EXPECT_TRUE(dp.UserReadOnly());
+        EXPECT_FALSE(HasIndex(*dp.UserDatabase(), QStringLiteral("idxItemTree")));
+        EXPECT_EQ(dp.UserTreeItems()->RecordCount(), 0);
+    }
+    QFile::setPermissions(UCPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadFile(UCPath()), user);
+    EXPECT_EQ(ReadFile(ICPath()), builtIn);
+}
+
+// A user library of an earlier build gets the tree index at its first open, which reads every row: damage met there
+// is reported as damage found at the open is, and nothing is written to the file.
+TEST_F(DataProviderTest, DamageMetWhileAddingTheTreeIndexIsReportedAndNothingWritten)
+{
+    DropTreeIndex(UCPath());
+    {
+        auto uc = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+        uc->BeginTrans();
+        for (int i = 0; i < 300; ++i)
+            AddRow(*uc, ItemType::Category, QStringLiteral("Category %1").arg(i), -1, false, 0, false, false, false, 0,
+                   QString(500, QLatin1Char('n')));
+        uc->CommitTrans();
+    }
+    const QByteArray bytes = SpoilAPageOfItems(UCPath());
+    ASSERT_FALSE(bytes.isEmpty());
+    CErrHandler::Instance().Reset();
+    CErrHandler::Instance().SetDestination(Folder() + QStringLiteral("error.log"));
+    prompter.answers << Msg::Cancel;
+    try {
+        CDataProvider dp;
+        ADD_FAILURE() << "opened";
+    } catch (const CQuarryError& e) {
+        EXPECT_EQ(e.Number(), QuarryErr::EndProgram);
+    }
+    ASSERT_EQ(prompter.messages.size(), 1);
+    const QString text = prompter.messages.first().text;
+    EXPECT_TRUE(text.contains(UCPath()) && text.contains(QLatin1String("damaged"))) << text.toStdString();
+    EXPECT_EQ(CErrHandler::Instance().ErrNumber(), QuarryErr::Damaged);
+    EXPECT_EQ(ReadFile(UCPath()), bytes);
+}
+
+// Another user writing when the index would be added: the library opens all the same, and gets the index later.
+TEST_F(DataProviderTest, UserLibraryBusyAtItsFirstOpenGetsTheIndexLater)
+{
+    DropTreeIndex(UCPath());
+    CErrHandler::Instance().Reset();
+    CErrHandler::Instance().SetDestination(Folder() + QStringLiteral("error.log"));
+    auto other = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+    other->BeginTrans();
+    other->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Type, ParentID, CategoryID) VALUES ('theirs', 0, "
+                                  "-1, -1)"));
+    {
+        CDataProvider dp;
+        EXPECT_TRUE(prompter.messages.isEmpty());
+        EXPECT_FALSE(dp.UserReadOnly());
+        EXPECT_FALSE(HasIndex(*dp.UserDatabase(), QStringLiteral("idxItemTree")));
+        EXPECT_EQ(CErrHandler::Instance().ErrNumber(), QuarryErr::RowLocked) << "the delay is logged";
+    }
+    other->CommitTrans();
+    other->Close();
+    CDataProvider dp;
+    EXPECT_TRUE(HasIndex(*dp.UserDatabase(), QStringLiteral("idxItemTree")));
+    EXPECT_EQ(Titles(*dp.UserTreeItems()), QStringList({QStringLiteral("theirs")}));
+}
+
+// A look-up reads each column as the row holds it, whatever was read before and whichever columns are asked for.
+TEST_F(DataProviderTest, LookupsReadEveryColumnAsTheRowHoldsIt)
+{
+    CDataProvider dp;
+    Database& uc = *dp.UserDatabase();
+    const QDateTime created(QDate(2025, 7, 8), QTime(9, 10, 11, 12));
+    uc.Execute(
+        QStringLiteral("INSERT INTO tblItemDetails (Type, ParentID, CategoryID, Title, Description, Code, "
+                       "CodeRTF, Notes, CreatedBy, DateCreated, ReadOnly) VALUES (4, 7, 8, ?, ?, ?, ?, ?, ?, ?, -1)"),
+        {QStringLiteral("Größe"), QStringLiteral("Ελληνικά ✓"), QStringLiteral("Sub A()\r\nEnd Sub"),
+         QStringLiteral("{\\rtf1 Sub A()}"), QString(), QStringLiteral("ann"), created});
+    const qint32 id = IdOf(uc, QStringLiteral("Größe"));
+    const qint32 other = AddRow(uc, ItemType::Category, QStringLiteral("Other"), -1, false, 0, false, false);
+
+    auto expected = uc.OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails WHERE ItemID = ?"),
+                                     RecordsetType::Snapshot, {id});
+    ASSERT_FALSE(expected->Eof());
+    for (int round = 0; round < 2; ++round) {
+        // Between rounds the cursor moves to another row and back, with a column read there.
+        Recordset* row = dp.TempCurrentItemDetail(id, false);
+        ASSERT_FALSE(row->NoMatch());
+        ASSERT_EQ(row->FieldCount(), expected->FieldCount());
+        for (int i = expected->FieldCount() - 1; i >= 0; --i) {
+            const QVariant want = expected->Field(i);
+            const QVariant got = row->Field(expected->FieldName(i));
+            EXPECT_EQ(got.isValid(), want.isValid()) << expected->FieldName(i).toStdString();
+            EXPECT_EQ(got.metaType(), want.metaType()) << expected->FieldName(i).toStdString();
+            EXPECT_EQ(got, want) << expected->FieldName(i).toStdString();
+            EXPECT_EQ(row->Field(i), want) << "read twice: " << expected->FieldName(i).toStdString();
+        }
+        EXPECT_EQ(row->Field(QStringLiteral("DateCreated")).toDateTime(), created);
+        EXPECT_EQ(dp.TempCurrentItemDetail(other, false)->Field(QStringLiteral("Title")).toString(),
+                  QStringLiteral("Other"));
+        EXPECT_EQ(dp.GetCategoryName(other, false), QStringLiteral("Other"));
+    }
+
+    // The current item is found the same way and is edited from what the file holds.
+    dp.SetCurrentItemDetail(id, false);
+    Recordset* current = dp.CurrentItemDetails();
+    ASSERT_NE(current, nullptr);
+    current->Edit();
+    EXPECT_EQ(current->Field(QStringLiteral("Description")).toString(), QStringLiteral("Ελληνικά ✓"));
+    current->SetField(QStringLiteral("Notes"), QStringLiteral("noted"));
+    current->Update();
+    EXPECT_EQ(current->Field(QStringLiteral("Notes")).toString(), QStringLiteral("noted"));
+    EXPECT_EQ(current->Field(QStringLiteral("Title")).toString(), QStringLiteral("Größe"));
+    EXPECT_EQ(current->Field(QStringLiteral("DateCreated")).toDateTime(), created);
 }
 
 TEST_F(DataProviderTest, HasDeclarationLooksInTheOtherLibraryToo)

@@ -61,9 +61,19 @@ TEST_F(EngineTest, OpeningCasesTellEachFailureApart)
     const QString garbage = Folder() + QStringLiteral("notes.mdb");
     WriteFile(garbage, QByteArray("These are just some notes, not a library at all.\n"));
     const QString plainCorrupt = Folder() + QStringLiteral("plaincorrupt.mdb");
-    QByteArray plain = ReadFile(UCPath());
+    const QByteArray plainBytes = ReadFile(UCPath());
+    QByteArray plain = plainBytes;
     plain.replace(100, 300, QByteArray(300, '\xA5'));
     WriteFile(plainCorrupt, plain);
+    // Files that lost their end: mid-page, or at a page boundary (any page size up to 4096), so that only the page
+    // count in the file's header tells.
+    const auto halfAtPageBoundary = [](const QByteArray& b) { return b.left(b.size() / 2 / 4096 * 4096); };
+    const QString plainTorn = Folder() + QStringLiteral("plaintorn.mdb");
+    WriteFile(plainTorn, plainBytes.left(plainBytes.size() - 700));
+    const QString plainCut = Folder() + QStringLiteral("plaincut.mdb");
+    WriteFile(plainCut, halfAtPageBoundary(plainBytes));
+    const QString keyedCut = Folder() + QStringLiteral("keyedcut.mdb");
+    WriteFile(keyedCut, halfAtPageBoundary(bytes));
 
     struct Case
     {
@@ -80,6 +90,9 @@ TEST_F(EngineTest, OpeningCasesTellEachFailureApart)
         {"keyed file torn off", damaged, pwd, QuarryErr::Damaged},
         {"text file", garbage, QString(), QuarryErr::NotALibrary},
         {"plain file with damaged pages", plainCorrupt, QString(), QuarryErr::Damaged},
+        {"plain file torn off", plainTorn, QString(), QuarryErr::Damaged},
+        {"plain file cut at a page boundary", plainCut, QString(), QuarryErr::Damaged},
+        {"keyed file cut at a page boundary", keyedCut, pwd, QuarryErr::Damaged},
         {"missing file", Folder() + QStringLiteral("absent.mdb"), pwd, QuarryErr::FileNotFound},
         {"missing folder", Folder() + QStringLiteral("nowhere/absent.mdb"), pwd, QuarryErr::PathNotValid},
         {"empty path", QString(), pwd, QuarryErr::PathNotValid},
@@ -97,6 +110,67 @@ TEST_F(EngineTest, KeyedFileIsUnreadableWithoutThePassword)
     EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
     EXPECT_FALSE(bytes.contains("TrimNulls"));
     EXPECT_TRUE(ReadFile(UCPath()).startsWith("SQLite format 3"));
+}
+
+namespace
+{
+// Whether a keyed file reads with the password and this many rounds of key derivation, through SQLCipher alone.
+bool ReadsWithRounds(const QString& path, const QString& password, int rounds)
+{
+    sqlite3* db = nullptr;
+    bool read = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    const QByteArray key = password.toUtf8();
+    const QByteArray setting = "PRAGMA kdf_iter = " + QByteArray::number(rounds);
+    read = read && sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+           sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return read;
+}
+} // namespace
+
+// The built-in library's password ships with the program, so its key is derived in few rounds: new and compacted
+// files are keyed that way. A file keyed the slow way, as earlier builds wrote it, still opens, and a wrong password
+// is still reported as such.
+TEST_F(EngineTest, KeyedFilesTakeFewRoundsAndOlderOnesStillOpen)
+{
+    constexpr int EarlierRounds = 64000;
+    const QString password = GetICDBPassword();
+    const QString pwd = QStringLiteral(";PWD=") + password;
+    EXPECT_TRUE(ReadsWithRounds(ICPath(), password, DbEngine::KeyDerivationRounds));
+    EXPECT_FALSE(ReadsWithRounds(ICPath(), password, EarlierRounds));
+    const QString compacted = Folder() + QStringLiteral("compacted.mdb");
+    DbEngine::Instance().CompactDatabase(ICPath(), compacted, pwd);
+    EXPECT_TRUE(ReadsWithRounds(compacted, password, DbEngine::KeyDerivationRounds));
+
+    // A copy of the built-in library keyed with the slow derivation.
+    const QString older = Folder() + QStringLiteral("older.mdb");
+    WriteFile(older, QByteArray());
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ICPath()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(raw, key.constData(), int(key.size()));
+        const QByteArray script = "PRAGMA kdf_iter = " + QByteArray::number(DbEngine::KeyDerivationRounds) +
+                                  "; ATTACH DATABASE '" + QFile::encodeName(older) + "' AS older KEY '" + key +
+                                  "'; PRAGMA older.kdf_iter = " + QByteArray::number(EarlierRounds) +
+                                  "; SELECT sqlcipher_export('older'); DETACH DATABASE older;";
+        EXPECT_EQ(sqlite3_exec(raw, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    ASSERT_TRUE(ReadsWithRounds(older, password, EarlierRounds));
+    ASSERT_FALSE(ReadsWithRounds(older, password, DbEngine::KeyDerivationRounds));
+    EXPECT_EQ(OpenError(older, pwd), 0);
+    auto db = DbEngine::Instance().OpenDatabase(older, false, true, pwd);
+    EXPECT_TRUE(IsLibrarySchema(*db));
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT Title FROM tblItemDetails WHERE ItemID = 1"), RecordsetType::Snapshot)
+            ->Field(0)
+            .toString(),
+        QStringLiteral("Strings"));
+    db->Close();
+    EXPECT_EQ(OpenError(older, QStringLiteral(";PWD=wrong")), QuarryErr::WrongPassword);
 }
 
 TEST_F(EngineTest, ReadOnlyFileRefusesWrites)
@@ -284,27 +358,71 @@ TEST_F(EngineTest, CompactionKeepsRowsAndTheKey)
     EXPECT_LT(QFileInfo(UCPath() + QStringLiteral(".TMP")).size(), QFileInfo(UCPath()).size());
 }
 
-TEST_F(EngineTest, RepairRebuildsADamagedPlainFile)
+// Opening checks only what is cheap: damage inside the file is found by the first read that meets it, which names the
+// file, and no write gets past it. Repair checks the whole file and rebuilds it.
+TEST_F(EngineTest, DamageInsideTheFileIsFoundWhereItIsReadAndRepaired)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     for (int i = 0; i < 300; ++i)
         db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Code) VALUES (?, ?)"),
                     {QStringLiteral("item %1").arg(i), QString(500, QLatin1Char('y'))});
     db->Close();
-    QByteArray bytes = ReadFile(UCPath());
-    // Spoil one page in the middle of the item table.
-    const int page = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-    const int at = (int(bytes.size()) / page / 2) * page;
-    bytes.replace(at, page, QByteArray(page, '\x00'));
-    WriteFile(UCPath(), bytes);
-    EXPECT_EQ(OpenError(UCPath(), QString(), false), QuarryErr::Damaged);
+    const QByteArray bytes = SpoilAPageOfItems(UCPath());
+    ASSERT_FALSE(bytes.isEmpty());
+    {
+        auto spoilt = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+        try {
+            spoilt->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails"), RecordsetType::Snapshot);
+            ADD_FAILURE() << "the spoilt page was read without complaint";
+        } catch (const CQuarryError& e) {
+            EXPECT_EQ(e.Number(), QuarryErr::Damaged);
+            EXPECT_TRUE(e.Description().contains(UCPath())) << e.Description().toStdString();
+        }
+        EXPECT_THROW(spoilt->Execute(QStringLiteral("UPDATE tblItemDetails SET Notes = 'changed'")), CQuarryError);
+    }
+    EXPECT_EQ(ReadFile(UCPath()), bytes) << "nothing may be written past the damage";
+
     DbEngine::Instance().RepairDatabase(UCPath());
     auto repaired = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     const long rows =
         repaired->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails"), RecordsetType::Snapshot)->RecordCount();
     EXPECT_GT(rows, 200);
-    EXPECT_LE(rows, 300);
+    EXPECT_LT(rows, 300);
     EXPECT_TRUE(IsLibrarySchema(*repaired));
+    auto check = repaired->OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot);
+    EXPECT_EQ(check->Field(0).toString(), QStringLiteral("ok"));
+}
+
+// Every open pays for what it checks: a handful of pages is read, never the whole file, however large it is.
+TEST_F(EngineTest, OpeningReadsAFewPagesNotTheWholeFile)
+{
+    const QString pwd = QStringLiteral(";PWD=") + GetICDBPassword();
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QString connect;
+    } cases[] = {{"user library", UCPath(), QString()}, {"built-in library", ICPath(), pwd}};
+    for (const Case& c : cases) {
+        {
+            auto db = DbEngine::Instance().OpenDatabase(c.path, false, false, c.connect);
+            db->BeginTrans();
+            for (int i = 0; i < 300; ++i)
+                db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Code) VALUES (?, ?)"),
+                            {QStringLiteral("item %1").arg(i), QString(3000, QLatin1Char('z'))});
+            db->CommitTrans();
+        }
+        for (const bool readOnly : {true, false}) {
+            auto db = DbEngine::Instance().OpenDatabase(c.path, false, readOnly, c.connect);
+            int pagesRead = 0;
+            int unused = 0;
+            ASSERT_EQ(sqlite3_db_status(db->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &pagesRead, &unused, 0), SQLITE_OK);
+            const int pages =
+                db->OpenRecordset(QStringLiteral("PRAGMA page_count"), RecordsetType::Snapshot)->Field(0).toInt();
+            EXPECT_GT(pages, 250) << c.name;
+            EXPECT_LE(pagesRead, 4) << c.name << (readOnly ? ", read-only" : ", read-write");
+        }
+    }
 }
 
 namespace

@@ -28,6 +28,26 @@ std::optional<QTextCharFormat> FormatOf(const QTextDocument& doc, const QString&
     return std::nullopt;
 }
 
+// Runs in order, inside the text, over every character but the paragraph marks, each with a format that exists.
+std::string CheckRuns(const CRtfReader::Formatted& read)
+{
+    qsizetype covered = 0;
+    int end = 0;
+    for (const CRtfReader::Run& run : read.runs) {
+        if (run.start < end || run.length <= 0 || run.start + run.length > read.text.size())
+            return "run at " + std::to_string(run.start) + " is out of order or out of the text";
+        if (run.format < 0 || run.format >= read.formats.size())
+            return "run at " + std::to_string(run.start) + " has no format";
+        if (read.text.mid(run.start, run.length).contains(u'\n'))
+            return "run at " + std::to_string(run.start) + " holds a paragraph mark";
+        covered += run.length;
+        end = run.start + run.length;
+    }
+    if (!read.runs.isEmpty() && covered != read.text.size() - read.text.count(u'\n'))
+        return "runs cover " + std::to_string(covered) + " of " + std::to_string(read.text.size()) + " characters";
+    return "";
+}
+
 const QStringList ReservedWords = {QStringLiteral("As"),  QStringLiteral("Dim"), QStringLiteral("End"),
                                    QStringLiteral("If"),  QStringLiteral("Rem"), QStringLiteral("String"),
                                    QStringLiteral("Sub"), QStringLiteral("Then")};
@@ -53,6 +73,9 @@ TEST(CRtfReaderRoundTripTest, GeneratedRichTextShowsTheSourceText)
         // show as two more line ends.
         const QString shown = syntax.GetHeader() + syntax.GenerateBody(code) + QStringLiteral("}");
         EXPECT_EQ(PlainOf(shown), (code + QStringLiteral("\r\n\r\n")).toStdString());
+        const CRtfReader::Formatted read = CRtfReader::Read(shown);
+        EXPECT_EQ(read.text, CRtfReader::PlainText(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(CheckRuns(read), "");
         // The one-piece document ends with one paragraph mark more.
         EXPECT_EQ(PlainOf(syntax.Generate(code)), (code + QStringLiteral("\r\n")).toStdString());
     }
@@ -145,6 +168,11 @@ TEST(CRtfReaderTest, PlainTextCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlainOf(QString::fromUtf8(c.rtf)), c.plain);
+        // What an editor is given is the same text, with its own paragraph mark and line break.
+        const CRtfReader::Formatted read = CRtfReader::Read(QString::fromUtf8(c.rtf));
+        EXPECT_EQ(QString(read.text).replace(QChar(QChar::LineSeparator), u'\n').toStdString(),
+                  QString::fromUtf8(c.plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
+        EXPECT_EQ(CheckRuns(read), "");
     }
 }
 

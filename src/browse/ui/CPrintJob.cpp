@@ -19,6 +19,8 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <functional>
+#include <limits>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
@@ -109,24 +111,44 @@ void DrawFrame(QPainter& painter, const QRectF& area, const QString& date, const
 // The lines the layout put on one page, at the painter's origin. Lines are drawn one by one: a paragraph that runs
 // over a page break would otherwise be drawn whole on both pages, its lines from the other page merely clipped away
 // and still in the printed file.
-void DrawPage(QPainter& painter, const QTextDocument& doc, qreal top, qreal height)
+// Calls fn for every visible line of a laid-out document, in order, with where its block sits.
+void ForEachLine(const QTextDocument& doc, const std::function<void(const QTextLine&, const QPointF&)>& fn)
 {
-    QUARRY_PROC("CPrintJob.DrawPage");
-    const QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    painter.setPen(Qt::black);
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QRectF box = layout->blockBoundingRect(block);
-        if (!block.isVisible() || box.bottom() < top || box.top() >= top + height)
+        if (!block.isVisible())
             continue;
         const QTextLayout* lines = block.layout();
-        const QPointF at = lines->position();
-        for (int i = 0; i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const qreal lineTop = at.y() + line.y();
-            if (lineTop >= top && lineTop < top + height)
-                line.draw(&painter, at - QPointF(0, top));
-        }
+        for (int i = 0; i < lines->lineCount(); ++i)
+            fn(lines->lineAt(i), lines->position());
     }
+}
+
+// Our own page breaks: a page starts at the top of the first line that would not fit whole on the page before, so
+// no line ever reaches below the body, whatever the text layout rounded. Returns where each page starts.
+QList<qreal> PageStarts(const QTextDocument& doc, qreal height)
+{
+    QUARRY_PROC("CPrintJob.PageStarts");
+    QList<qreal> starts{0};
+    // Lays the document out: the line positions below exist only after that.
+    doc.documentLayout()->documentSize();
+    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at) {
+        const qreal lineTop = at.y() + line.y();
+        if (lineTop + line.height() - starts.last() > height && lineTop > starts.last())
+            starts << lineTop;
+    });
+    return starts;
+}
+
+// Draws the lines that start in [top, end), shifted up to the top of the body.
+void DrawPage(QPainter& painter, const QTextDocument& doc, qreal top, qreal end)
+{
+    QUARRY_PROC("CPrintJob.DrawPage");
+    painter.setPen(Qt::black);
+    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at) {
+        const qreal lineTop = at.y() + line.y();
+        if (lineTop >= top && lineTop < end)
+            line.draw(&painter, at - QPointF(0, top));
+    });
 }
 
 // Where the text goes on every page: below the rule, above the page number. The height is whole device pixels:
@@ -169,7 +191,8 @@ bool PrintParts(QPagedPaintDevice& device, int dpi, const QList<CPrintJob::Part>
         doc->setPageSize(bodyArea.size());
 
         // Each part counts its own pages, as it did when every part was a document of its own.
-        const int pages = qMax(1, doc->pageCount());
+        const QList<qreal> starts = PageStarts(*doc, bodyArea.height());
+        const int pages = int(starts.size());
         for (int page = 0; page < pages; ++page) {
             if (!firstPage)
                 device.newPage();
@@ -177,7 +200,8 @@ bool PrintParts(QPagedPaintDevice& device, int dpi, const QList<CPrintJob::Part>
             DrawFrame(painter, area, date, header, page + 1);
             painter.save();
             painter.translate(bodyArea.topLeft());
-            DrawPage(painter, *doc, page * bodyArea.height(), bodyArea.height());
+            DrawPage(painter, *doc, starts.at(page),
+                     page + 1 < pages ? starts.at(page + 1) : std::numeric_limits<qreal>::max());
             painter.restore();
         }
     }

@@ -1,12 +1,17 @@
 #include "platform/ui/CQtPrompter.h"
 
+#include "platform/ui/CModalRunner.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -109,9 +114,28 @@ int CQtPrompter::MsgBox(const QString& text, int style, const QString& title, in
     return choices.size() > 1 ? choices.last().answer : Msg::OK;
 }
 
+// The title is said inside the picker, where it shows on every desktop (a window manager may draw no caption). A
+// typed folder gets no list of completions: while that list is open it takes the first click on Choose for itself.
 QString CQtPrompter::BrowseForFolder(const QString& title, const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(Owner(), title, startFolder);
+    QDialog box(Owner());
+    box.setObjectName(QStringLiteral("frmBrowseForFolder"));
+    box.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&box);
+    auto* caption = new QLabel(title, &box);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    auto* picker = new QFileDialog(&box, title, startFolder);
+    picker->setWindowFlags(Qt::Widget);
+    picker->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    picker->setFileMode(QFileDialog::Directory);
+    if (auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setCompleter(nullptr);
+    layout->addWidget(picker);
+    QObject::connect(picker, &QFileDialog::finished, &box, &QDialog::done);
+    if (CModalRunner::Exec(box) != QDialog::Accepted)
+        return QString();
+    return picker->selectedFiles().value(0);
 }
 
 QString CQtPrompter::OpenFileName(const QString& title, const QString& filter, const QString& folder)

@@ -172,6 +172,12 @@ void Fail(sqlite3* db, int rc, const QString& source)
             text = QStringLiteral("Cannot write to '%1': permission denied in its folder.").arg(file);
         }
     }
+    if (db && (rc & 0xff) == SQLITE_CORRUPT) {
+        // Opening checks only what is cheap, so damage inside the file shows when its page is first read.
+        const char* main = sqlite3_db_filename(db, "main");
+        text = QStringLiteral("The file '%1' is damaged and cannot be read.")
+                   .arg(QDir::toNativeSeparators(QString::fromUtf8(main ? main : "")));
+    }
     if (number == QuarryErr::RowLocked)
         text = QStringLiteral("Could not update; currently locked by another user.");
     throw CQuarryError(number, source, text);

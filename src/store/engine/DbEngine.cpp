@@ -19,12 +19,18 @@ namespace
 {
 const QString kSource = QStringLiteral("DbEngine.OpenDatabase");
 
-void KeyWith(sqlite3* db, const QString& password)
+// SQLCipher's own number of rounds, which files keyed by earlier builds carry.
+constexpr int EarlierKeyDerivationRounds = 64000;
+
+void KeyWith(sqlite3* db, const QString& password, int rounds = DbEngine::KeyDerivationRounds)
 {
     if (password.isEmpty())
         return;
     const QByteArray pw = password.toUtf8();
     sqlite3_key(db, pw.constData(), int(pw.size()));
+    // The rounds belong to the key: set after it, before the first read.
+    const QByteArray setting = "PRAGMA kdf_iter = " + QByteArray::number(rounds);
+    sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr);
 }
 
 // Read through the connection's lock descriptor: opening and closing the file beside a live connection would drop
@@ -95,6 +101,22 @@ int RunScalarOnce(sqlite3* db, const char* sql, QString* text)
     }
     sqlite3_finalize(st);
     return rc;
+}
+
+// SQLITE_CORRUPT when the file does not hold whole pages, or fewer pages than its header counts.
+int CheckPageCount(sqlite3* db, qint64 fileSize)
+{
+    QString pageSize;
+    QString pageCount;
+    int rc = RunScalar(db, "PRAGMA page_size", &pageSize);
+    if (rc == SQLITE_OK)
+        rc = RunScalar(db, "PRAGMA page_count", &pageCount);
+    if (rc != SQLITE_OK)
+        return rc;
+    const qint64 size = pageSize.toLongLong();
+    if (size <= 0 || fileSize % size != 0 || pageCount.toLongLong() * size > fileSize)
+        return SQLITE_CORRUPT;
+    return SQLITE_OK;
 }
 } // namespace
 
@@ -174,27 +196,36 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
     }
 
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3* db = c.db;
-        c.db = nullptr;
-        const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        c.Close();
-        throw CQuarryError(dbutil::NumberFor(rc), kSource, QStringLiteral("%1: '%2'").arg(msg, file));
-    }
     const QString password = PasswordOf(connect);
-    KeyWith(c.db, password);
-    sqlite3_busy_timeout(c.db, m_busyTimeoutMs);
-    sqlite3_extended_result_codes(c.db, 0);
-
-    rc = RunScalar(c.db, "SELECT count(*) FROM sqlite_master", nullptr);
-    if (rc == SQLITE_OK) {
-        QString check;
-        rc = RunScalar(c.db, "PRAGMA quick_check", &check);
-        if (rc == SQLITE_OK && check != QLatin1String("ok"))
-            rc = SQLITE_CORRUPT;
+    // A keyed file of an earlier build took the slow key derivation: when the key does not fit, that is tried once
+    // before the password is called wrong.
+    int rc = SQLITE_OK;
+    for (const int rounds : {KeyDerivationRounds, EarlierKeyDerivationRounds}) {
+        if (c.db) {
+            sqlite3_close_v2(c.db);
+            c.db = nullptr;
+        }
+        rc = sqlite3_open_v2(name.constData(), &c.db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3* db = c.db;
+            c.db = nullptr;
+            const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            sqlite3_close_v2(db);
+            c.Close();
+            throw CQuarryError(dbutil::NumberFor(rc), kSource, QStringLiteral("%1: '%2'").arg(msg, file));
+        }
+        KeyWith(c.db, password, rounds);
+        sqlite3_busy_timeout(c.db, m_busyTimeoutMs);
+        sqlite3_extended_result_codes(c.db, 0);
+        // The first read: the key, the header and the whole schema.
+        rc = RunScalar(c.db, "SELECT count(*) FROM sqlite_master", nullptr);
+        if (rc != SQLITE_NOTADB || password.isEmpty() || HasPlainHeader(c))
+            break;
     }
+    // What every open can afford: the file must hold whole pages, and every page its header counts. The rest of the
+    // file is read when it is used, and Repair checks all of it.
+    if (rc == SQLITE_OK)
+        rc = CheckPageCount(c.db, QFileInfo(path).size());
     if (rc != SQLITE_OK) {
         try {
             FailOpen(c, rc, path, password);
@@ -256,6 +287,8 @@ void DbEngine::CompactDatabase(const QString& source, const QString& destination
     // The copy carries the same key as the source (none for a plain file).
     try {
         db->Execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {destination, PasswordOf(connect)});
+        if (!PasswordOf(connect).isEmpty())
+            db->Execute(QStringLiteral("PRAGMA compacted.kdf_iter = %1").arg(KeyDerivationRounds));
         db->Execute(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         db->Execute(QStringLiteral("DETACH DATABASE compacted"));
     } catch (...) {
@@ -302,6 +335,13 @@ void DbEngine::RepairDatabase(const QString& path, const QString& connect)
     }
     KeyWith(src, password);
     KeyWith(dst, password);
+    if (!password.isEmpty() && RunScalar(src, "SELECT count(*) FROM sqlite_master", nullptr) == SQLITE_NOTADB) {
+        // Keyed by an earlier build, with the slow derivation.
+        sqlite3_close_v2(src);
+        src = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+        KeyWith(src, password, EarlierKeyDerivationRounds);
+    }
     QList<QPair<QString, QString>> tables;
     {
         sqlite3_stmt* st = nullptr;

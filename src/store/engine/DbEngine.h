@@ -28,6 +28,10 @@ public:
 
     QString Version() const;
 
+    // Rounds of key derivation for keyed files. The built-in library's password ships with the program, so slow
+    // derivation protects nothing and would only be paid at every start.
+    static constexpr int KeyDerivationRounds = 256;
+
     // Opens a library file. connect is "" or ";PWD=<password>". Throws CQuarryError: 3024 no such file,
     // 3044 invalid path, 3031 wrong password, 3343 not a library file, 3049 damaged file.
     std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly,

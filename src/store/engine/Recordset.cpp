@@ -19,6 +19,16 @@ QString Quoted(const QString& identifier)
 
 } // namespace
 
+// A column's value copied out of the statement, as the file holds it.
+struct Recordset::Stored
+{
+    explicit Stored(sqlite3_value* v) : value(v) {}
+    ~Stored() { sqlite3_value_free(value); }
+    Stored(const Stored&) = delete;
+    Stored& operator=(const Stored&) = delete;
+    sqlite3_value* value;
+};
+
 Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, RecordsetType type,
                      const QVariantList& params, bool readOnly)
     : m_conn(std::move(conn)), m_type(type), m_readOnly(readOnly || type == RecordsetType::Snapshot)
@@ -75,6 +85,7 @@ void Recordset::Close()
     m_open = false;
     m_rows.clear();
     m_deleted.clear();
+    m_stored.clear();
     m_seekStmt.reset();
     m_editMode = EditNone;
 }
@@ -130,6 +141,7 @@ void Recordset::LoadAll(const QString& sql, const QVariantList& params)
             m_columnIndex.insert(m_columns.at(i).toLower(), i);
     }
     m_rows.clear();
+    m_stored.clear();
     const int n = st.ColumnCount();
     while (st.Step()) {
         Row row(n);
@@ -209,7 +221,35 @@ QVariant Recordset::Field(int i) const
 {
     if (m_editMode != EditNone)
         return m_buffer.value(i);
-    return CurrentRow("Recordset.Field").value(i);
+    const Row& row = CurrentRow("Recordset.Field");
+    if (Unread(i))
+        return ReadStored(i);
+    return row.value(i);
+}
+
+bool Recordset::Unread(int i) const
+{
+    return m_pos == 0 && i >= 0 && i < m_stored.size() && m_stored.at(i);
+}
+
+// Read as any other column is, through the statement's own conversion.
+QVariant Recordset::ReadStored(int i) const
+{
+    sqlite3_value* v = m_stored.at(i)->value;
+    const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(v));
+    const int bytes = sqlite3_value_bytes16(v);
+    return dbutil::FromColumn(QVariant(QString::fromUtf16(p, bytes / 2)), m_declTypes.value(i));
+}
+
+void Recordset::ReadAllStored()
+{
+    if (m_stored.isEmpty())
+        return;
+    if (!m_rows.isEmpty())
+        for (int i = 0; i < m_stored.size(); ++i)
+            if (m_stored.at(i))
+                m_rows[0][i] = ReadStored(i);
+    m_stored.clear();
 }
 
 bool Recordset::Eof() const
@@ -300,17 +340,33 @@ void Recordset::Seek(const QString& comparison, const QVariant& key)
     m_seekStmt->Reset();
     m_seekStmt->Bind(1, key);
     Row row(m_columns.size());
+    m_stored.clear();
+    QVector<std::shared_ptr<Stored>> stored;
     bool found = false;
     try {
         found = m_seekStmt->Step();
-        if (found)
-            for (int i = 0; i < m_columns.size(); ++i)
-                row[i] = dbutil::FromColumn(m_seekStmt->Value(i), m_declTypes.at(i));
+        if (found) {
+            sqlite3_stmt* st = m_seekStmt->Raw();
+            for (int i = 0; i < m_columns.size(); ++i) {
+                // Key columns are read at once: bookmarks and edits name the row by them.
+                if (sqlite3_column_type(st, i) == SQLITE_TEXT && !m_keyColumns.contains(i)) {
+                    if (stored.isEmpty())
+                        stored.resize(m_columns.size());
+                    sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(st, i));
+                    if (!copy)
+                        Throw(3000 + SQLITE_NOMEM, "Recordset.Seek", QStringLiteral("Out of memory."));
+                    stored[i] = std::make_shared<Stored>(copy);
+                } else {
+                    row[i] = dbutil::FromColumn(m_seekStmt->Value(i), m_declTypes.at(i));
+                }
+            }
+        }
         m_seekStmt->Reset();
     } catch (...) {
         m_seekStmt->Reset();
         throw;
     }
+    m_stored = std::move(stored);
     m_noMatch = !found;
     m_rows.clear();
     m_deleted.clear();
@@ -338,6 +394,7 @@ void Recordset::SetBookmark(const QVariant& bookmark)
     if (key.size() != m_keyColumns.size())
         Throw(3159, "Recordset.SetBookmark", QStringLiteral("Not a valid bookmark."));
     m_editMode = EditNone;
+    ReadAllStored();
     Row row;
     const bool found = ReadRowByKey(key, row);
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -370,6 +427,7 @@ void Recordset::AddNew()
 {
     QUARRY_PROC("Recordset.AddNew");
     RequireEdit("Recordset.AddNew");
+    ReadAllStored();
     m_buffer = Row(m_columns.size());
     m_original = Row();
     m_changed.clear();
@@ -393,6 +451,7 @@ void Recordset::Edit()
 {
     QUARRY_PROC("Recordset.Edit");
     RequireEdit("Recordset.Edit");
+    ReadAllStored();
     const Row current = CurrentRow("Recordset.Edit");
     // Read the row afresh: the comparison on save is against what the user starts editing.
     Row fresh;
@@ -433,6 +492,7 @@ void Recordset::Update()
     if (m_editMode == EditNone)
         Throw(3020, "Recordset.Update", QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     m_conn->Require("Recordset.Update");
+    ReadAllStored();
     sqlite3* db = m_conn->db;
     if (m_editMode == EditAdd) {
         QStringList cols;
@@ -527,6 +587,7 @@ void Recordset::Delete()
 {
     QUARRY_PROC("Recordset.Delete");
     RequireEdit("Recordset.Delete");
+    ReadAllStored();
     const Row current = CurrentRow("Recordset.Delete");
     dbutil::Statement st(m_conn->db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quoted(m_table), KeyCondition()),
                          QStringLiteral("Recordset.Delete"));

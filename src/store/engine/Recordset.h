@@ -90,6 +90,10 @@ private:
     void RequireEdit(const char* source) const;
     void SkipDeletedForward();
     [[noreturn]] void Throw(long number, const char* source, const QString& text) const;
+    // Text of the row a seek found, kept as the file holds it until its column is read.
+    bool Unread(int i) const;
+    QVariant ReadStored(int i) const;
+    void ReadAllStored();
 
     std::shared_ptr<DbConnection> m_conn;
     RecordsetType m_type;
@@ -114,4 +118,8 @@ private:
     Row m_buffer;
     QSet<int> m_changed;
     std::unique_ptr<dbutil::Statement> m_seekStmt;
+    // A look-up reads a few columns of a row that also holds code, rich text, notes and dates: the text columns of a
+    // row found by a seek are turned into values only when asked for (row 0; null where already turned).
+    struct Stored;
+    QVector<std::shared_ptr<Stored>> m_stored;
 };
