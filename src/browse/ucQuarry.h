@@ -3,9 +3,12 @@
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
+#include <QDateTime>
+#include <functional>
 #include <memory>
 #include <utility>
 
+class CChangeCheck;
 class CDataProvider;
 class CRTFSyntax;
 class Recordset;
@@ -116,6 +119,9 @@ private:
     // nullptr when it is gone (after the not-found question), built-in, of another kind, or refused (after the
     // permission message).
     Recordset* ItemToEdit(std::initializer_list<int> types);
+    // Saves an edit through the change check; false when nothing was written (declined, or the item vanished and
+    // the vanished-item question was asked).
+    bool SaveEdit(CChangeCheck& check, const std::function<void(const QDateTime& expected)>& write);
     // Shows an edited item again from the file, its node named anew.
     void ShowEdited(const QString& key, const QString& title);
 

@@ -92,6 +92,21 @@ Recordset* ucQuarry::ItemToEdit(std::initializer_list<int> types)
     return m_provider->CurrentItemDetails();
 }
 
+bool ucQuarry::SaveEdit(CChangeCheck& check, const std::function<void(const QDateTime& expected)>& write)
+{
+    QUARRY_PROC("ucQuarry.SaveEdit");
+    switch (check.Save(write)) {
+    case CChangeCheck::Result::Vanished:
+        ItemVanished();
+        return false;
+    case CChangeCheck::Result::Discarded:
+        return false;
+    case CChangeCheck::Result::Written:
+        break;
+    }
+    return true;
+}
+
 void ucQuarry::ShowEdited(const QString& key, const QString& title)
 {
     QUARRY_PROC("ucQuarry.ShowEdited");
@@ -185,15 +200,8 @@ void ucQuarry::EditCategory()
     details.Notes = dialog.Notes();
     details.ReadOnly = dialog.ReadOnly();
     const QString user = COptions::Instance().UserName();
-    switch (check.Save([&](const QDateTime& expected) { m_provider->UpdateCategory(details, user, expected); })) {
-    case CChangeCheck::Result::Vanished:
-        ItemVanished();
+    if (!SaveEdit(check, [&](const QDateTime& expected) { m_provider->UpdateCategory(details, user, expected); }))
         return;
-    case CChangeCheck::Result::Discarded:
-        return;
-    case CChangeCheck::Result::Written:
-        break;
-    }
     ShowEdited(MakeKey(id, false), details.Title);
 }
 
@@ -278,16 +286,10 @@ void ucQuarry::EditClassOrModule()
     details.ReadOnly = dialog.ReadOnly();
     const QString user = COptions::Instance().UserName();
     const bool withExample = dialog.ExampleChanged();
-    switch (check.Save(
-        [&](const QDateTime& expected) { m_provider->UpdateClassModule(details, withExample, user, expected); })) {
-    case CChangeCheck::Result::Vanished:
-        ItemVanished();
+    if (!SaveEdit(check, [&](const QDateTime& expected) {
+            m_provider->UpdateClassModule(details, withExample, user, expected);
+        }))
         return;
-    case CChangeCheck::Result::Discarded:
-        return;
-    case CChangeCheck::Result::Written:
-        break;
-    }
     ShowEdited(MakeKey(id, false), details.Title);
 }
 
@@ -401,17 +403,10 @@ void ucQuarry::EditProcedureOrMember()
     const int parentType = parent->NoMatch() ? ItemType::Module : Number(*parent, "Type");
     details.Type = frmProcedureMember::TypeFor(parentType, dialog.Property());
     const QString user = COptions::Instance().UserName();
-    switch (check.Save([&](const QDateTime& expected) {
-        m_provider->UpdateProcedureMember(details, withCode, withNotes, false, user, expected);
-    })) {
-    case CChangeCheck::Result::Vanished:
-        ItemVanished();
+    if (!SaveEdit(check, [&](const QDateTime& expected) {
+            m_provider->UpdateProcedureMember(details, withCode, withNotes, false, user, expected);
+        }))
         return;
-    case CChangeCheck::Result::Discarded:
-        return;
-    case CChangeCheck::Result::Written:
-        break;
-    }
     const QString key = MakeKey(id, false);
     ucTree->SetNodeImage(key, ImageOf(details.Type, details.Declaration));
     ShowEdited(key, details.Title);

@@ -208,7 +208,8 @@ QString CDataProvider::Relocate(const QString& libraryName, const QString& path,
                    QDir::toNativeSeparators(WithTrailingSeparator(lookedIn)) + CRLF + last.Description();
         }
         text += CRLF + CRLF +
-                QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to exit the program");
+                QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to exit the "
+                               "program");
         if (prompter.MsgBox(text, Msg::OKCancel | Msg::HelpButton, QString(), HelpTopicLocateCode) == Msg::Cancel)
             throw CQuarryError(QuarryErr::EndProgram, QStringLiteral("CDataProvider.OpenDatabases"),
                                QStringLiteral("The user chose to leave the program."));
@@ -704,7 +705,8 @@ void CDataProvider::UpdateCurrent(const char* source, const QDateTime& expectedS
         Recordset& rs = *m_ucCurrent;
         rs.Seek(QStringLiteral("="), id);
         if (rs.NoMatch())
-            throw CQuarryError(QuarryErr::RowDeleted, QString::fromLatin1(source), QStringLiteral("Record is deleted."));
+            throw CQuarryError(QuarryErr::RowDeleted, QString::fromLatin1(source),
+                               QStringLiteral("Record is deleted."));
         // Edit reads the row inside this transaction, which no other user can commit into before this one ends:
         // the stamp compared here is the one the save replaces.
         rs.Edit();

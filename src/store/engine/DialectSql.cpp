@@ -12,7 +12,8 @@ namespace
 {
 [[noreturn]] void Unreadable(const QString& what)
 {
-    throw CQuarryError(3075, QStringLiteral("DialectSql.Translate"), QStringLiteral("Syntax error in query: %1.").arg(what));
+    throw CQuarryError(3075, QStringLiteral("DialectSql.Translate"),
+                       QStringLiteral("Syntax error in query: %1.").arg(what));
 }
 
 QDateTime ReadDate(const QString& text)
