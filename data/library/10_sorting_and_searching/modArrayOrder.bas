@@ -55,7 +55,7 @@ End Function
 ' (without replacement) and returns them in a zero-based array.
 ' The source array is left unchanged.
 '------------------------------------------------------------------
-Public Function RandomSample(Arr() As String, ByVal Count As Long) As String()
+Public Function PickRandomStrings(Arr() As String, ByVal Count As Long) As String()
     Dim aPool() As Long
     Dim aResult() As String
     Dim lFirst As Long
@@ -67,10 +67,10 @@ Public Function RandomSample(Arr() As String, ByVal Count As Long) As String()
     lFirst = LBound(Arr)
     lSize = UBound(Arr) - lFirst + 1
     If Count < 0 Or Count > lSize Then
-        Err.Raise 5, "modArrayOrder.RandomSample", "Count must be between 0 and the number of elements."
+        Err.Raise 5, "modArrayOrder.PickRandomStrings", "Count must be between 0 and the number of elements."
     End If
     If Count = 0 Then
-        RandomSample = Split(vbNullString)
+        PickRandomStrings = Split(vbNullString)
         Exit Function
     End If
 
@@ -85,7 +85,7 @@ Public Function RandomSample(Arr() As String, ByVal Count As Long) As String()
         lSwap = aPool(i): aPool(i) = aPool(j): aPool(j) = lSwap
         aResult(i) = Arr(aPool(i))
     Next i
-    RandomSample = aResult
+    PickRandomStrings = aResult
 End Function
 
 '------------------------------------------------------------------
