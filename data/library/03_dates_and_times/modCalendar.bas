@@ -188,20 +188,20 @@ End Function
 ' calendar date.
 '------------------------------------------------------------------
 Public Function OrthodoxEaster(ByVal ForYear As Integer) As Date
-    Dim a As Long
-    Dim b As Long
-    Dim c As Long
-    Dim d As Long
-    Dim e As Long
+    Dim lA As Long
+    Dim lB As Long
+    Dim lC As Long
+    Dim lD As Long
+    Dim lE As Long
 
     If ForYear < 1900 Or ForYear > 2099 Then Err.Raise 5, "modCalendar.OrthodoxEaster", "Supported for 1900 to 2099."
     ' Meeus' Julian algorithm; the Julian date is 13 days behind in this range
-    a = ForYear Mod 4
-    b = ForYear Mod 7
-    c = ForYear Mod 19
-    d = (19 * c + 15) Mod 30
-    e = (2 * a + 4 * b - d + 34) Mod 7
-    OrthodoxEaster = DateSerial(ForYear, 3, 22 + d + e + 13)
+    lA = ForYear Mod 4
+    lB = ForYear Mod 7
+    lC = ForYear Mod 19
+    lD = (19 * lC + 15) Mod 30
+    lE = (2 * lA + 4 * lB - lD + 34) Mod 7
+    OrthodoxEaster = DateSerial(ForYear, 3, 22 + lD + lE + 13)
 End Function
 
 '------------------------------------------------------------------

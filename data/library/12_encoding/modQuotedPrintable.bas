@@ -20,7 +20,7 @@ Public Function QuotedPrintableEncode(ByVal Text As String, Optional ByVal Utf8 
     Dim sPiece As String
     Dim i As Long
     Dim lLast As Long
-    Dim b As Byte
+    Dim lByte As Long
 
     Text = Replace(Replace(Text, vbCrLf, vbLf), vbCr, vbLf)
     If Len(Text) = 0 Then Exit Function
@@ -28,18 +28,18 @@ Public Function QuotedPrintableEncode(ByVal Text As String, Optional ByVal Utf8 
     lLast = UBound(aBytes)
 
     For i = 0 To lLast
-        b = aBytes(i)
-        If b = 10 Then
+        lByte = aBytes(i)
+        If lByte = 10 Then
             ' a space or tab right before a line break must be encoded
             If Right$(sLine, 1) = " " Then sLine = Left$(sLine, Len(sLine) - 1) & "=20"
             If Right$(sLine, 1) = vbTab Then sLine = Left$(sLine, Len(sLine) - 1) & "=09"
             sOut = sOut & sLine & vbCrLf
             sLine = ""
         Else
-            If (b >= 33 And b <= 126 And b <> 61) Or b = 32 Or b = 9 Then
-                sPiece = Chr$(b)
+            If (lByte >= 33 And lByte <= 126 And lByte <> 61) Or lByte = 32 Or lByte = 9 Then
+                sPiece = Chr$(lByte)
             Else
-                sPiece = "=" & Right$("0" & Hex$(b), 2)
+                sPiece = "=" & Right$("0" & Hex$(lByte), 2)
             End If
             If Len(sLine) + Len(sPiece) > 75 Then
                 sOut = sOut & sLine & "=" & vbCrLf       ' soft line break

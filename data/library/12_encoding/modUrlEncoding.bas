@@ -17,20 +17,20 @@ Public Function UrlEncode(ByVal Text As String, Optional ByVal SpaceAsPlus As Bo
     Dim aBytes() As Byte
     Dim aOut() As String
     Dim i As Long
-    Dim b As Byte
+    Dim lByte As Long
 
     If Len(Text) = 0 Then Exit Function
     aBytes = StringToCodePage(Text)
     ReDim aOut(0 To UBound(aBytes))
     For i = 0 To UBound(aBytes)
-        b = aBytes(i)
-        Select Case b
+        lByte = aBytes(i)
+        Select Case lByte
         Case 65 To 90, 97 To 122, 48 To 57, 45, 46, 95, 126   ' A-Z a-z 0-9 - . _ ~
-            aOut(i) = Chr$(b)
+            aOut(i) = Chr$(lByte)
         Case 32
             If SpaceAsPlus Then aOut(i) = "+" Else aOut(i) = "%20"
         Case Else
-            aOut(i) = "%" & Right$("0" & Hex$(b), 2)
+            aOut(i) = "%" & Right$("0" & Hex$(lByte), 2)
         End Select
     Next i
     UrlEncode = Join(aOut, "")
