@@ -42,11 +42,13 @@ Public Function WorkingDaysExcluding(ByVal FromDate As Date, ByVal ToDate As Dat
         dDay = FromDate: FromDate = ToDate: ToDate = dDay
         lSign = -1
     End If
-    For dDay = FromDate To ToDate
+    dDay = FromDate
+    Do While dDay <= ToDate
         If Not IsWeekend(dDay) Then
             If Not IsInHolidayList(dDay, Holidays) Then lCount = lCount + 1
         End If
-    Next dDay
+        dDay = dDay + 1
+    Loop
     WorkingDaysExcluding = lCount * lSign
 End Function
 
