@@ -284,8 +284,9 @@ TEST_F(BuiltInLibrary, NoTwoItemsShareTheirCode)
     QMap<QString, QString> owner;
     QStringList copies;
     auto rs = db->OpenRecordset(
-        QStringLiteral("SELECT i.Title, p.Title AS ParentTitle, i.Code FROM tblItemDetails i LEFT JOIN tblItemDetails p "
-                       "ON i.ParentID = p.ItemID WHERE i.Code IS NOT NULL ORDER BY i.ItemID"),
+        QStringLiteral(
+            "SELECT i.Title, p.Title AS ParentTitle, i.Code FROM tblItemDetails i LEFT JOIN tblItemDetails p "
+            "ON i.ParentID = p.ItemID WHERE i.Code IS NOT NULL ORDER BY i.ItemID"),
         RecordsetType::Snapshot);
     int checked = 0;
     for (; !rs->Eof(); rs->MoveNext(), ++checked) {
