@@ -20,15 +20,15 @@ Private Declare Sub CopyMemory Lib "kernel32" Alias "RtlMoveMemory" (Destination
 ' The current value of an environment variable, "" if it is not
 ' set. Unlike Environ$, it sees changes made with SetEnvValue.
 '------------------------------------------------------------------
-Public Function GetEnvValue(ByVal Name As String) As String
+Public Function GetEnvValue(ByVal VariableName As String) As String
     Dim sBuffer As String
     Dim lLen As Long
 
     ' with no buffer the call returns the size needed, null included
-    lLen = GetEnvironmentVariable(Name, vbNullString, 0&)
+    lLen = GetEnvironmentVariable(VariableName, vbNullString, 0&)
     If lLen = 0 Then Exit Function
     sBuffer = String$(lLen, vbNullChar)
-    lLen = GetEnvironmentVariable(Name, sBuffer, lLen)
+    lLen = GetEnvironmentVariable(VariableName, sBuffer, lLen)
     GetEnvValue = Left$(sBuffer, lLen)
 End Function
 
@@ -36,15 +36,15 @@ End Function
 ' Sets an environment variable for this program and the programs
 ' it starts from now on. Returns True on success.
 '------------------------------------------------------------------
-Public Function SetEnvValue(ByVal Name As String, ByVal Value As String) As Boolean
-    SetEnvValue = (SetEnvironmentVariable(Name, Value) <> 0)
+Public Function SetEnvValue(ByVal VariableName As String, ByVal Value As String) As Boolean
+    SetEnvValue = (SetEnvironmentVariable(VariableName, Value) <> 0)
 End Function
 
 '------------------------------------------------------------------
 ' Removes an environment variable from this program's environment.
 '------------------------------------------------------------------
-Public Function RemoveEnvValue(ByVal Name As String) As Boolean
-    RemoveEnvValue = (SetEnvironmentVariable(Name, vbNullString) <> 0)
+Public Function RemoveEnvValue(ByVal VariableName As String) As Boolean
+    RemoveEnvValue = (SetEnvironmentVariable(VariableName, vbNullString) <> 0)
 End Function
 
 '------------------------------------------------------------------
