@@ -40,7 +40,7 @@ Public Function ReadBinaryFile(ByVal Path As String) As Byte()
         Get #iFile, 1, aBytes
     Else
         ' assigning an empty string gives an empty, but valid, array
-        aBytes = vbNullString
+        aBytes = ""
     End If
     Close #iFile
     ReadBinaryFile = aBytes
@@ -99,7 +99,7 @@ Public Function ReadBinaryChunk(ByVal Path As String, ByVal Offset As Long, ByVa
         ReDim aBytes(0 To Count - 1)
         Get #iFile, Offset + 1, aBytes
     Else
-        aBytes = vbNullString
+        aBytes = ""
     End If
     Close #iFile
     ReadBinaryChunk = aBytes

@@ -190,8 +190,8 @@ Public Function RecordsetToArray(ByVal Rs As Object, Optional ByVal IncludeHeade
     Dim lRows As Long
     Dim lCols As Long
     Dim lFirst As Long
-    Dim r As Long
-    Dim c As Long
+    Dim lRow As Long
+    Dim lCol As Long
 
     lCols = Rs.Fields.Count
     If Not Rs.EOF Then
@@ -207,15 +207,15 @@ Public Function RecordsetToArray(ByVal Rs As Object, Optional ByVal IncludeHeade
 
     ReDim aOut(0 To lRows + lFirst - 1, 0 To lCols - 1)
     If IncludeHeader Then
-        For c = 0 To lCols - 1
-            aOut(0, c) = Rs.Fields(c).Name
-        Next c
+        For lCol = 0 To lCols - 1
+            aOut(0, lCol) = Rs.Fields(lCol).Name
+        Next lCol
     End If
-    For r = 0 To lRows - 1
-        For c = 0 To lCols - 1
-            aOut(r + lFirst, c) = vRows(c, r)
-        Next c
-    Next r
+    For lRow = 0 To lRows - 1
+        For lCol = 0 To lCols - 1
+            aOut(lRow + lFirst, lCol) = vRows(lCol, lRow)
+        Next lCol
+    Next lRow
     RecordsetToArray = aOut
 End Function
 
@@ -256,25 +256,25 @@ Public Function RecordsetToCsv(ByVal Rs As Object, ByVal FileName As String, Opt
     Dim sTemp As String
     Dim sLine As String
     Dim lRows As Long
-    Dim c As Long
+    Dim lCol As Long
 
     sTemp = FileName & ".tmp"
     iFile = FreeFile
     Open sTemp For Output As #iFile
     If IncludeHeader Then
         sLine = ""
-        For c = 0 To Rs.Fields.Count - 1
-            If c > 0 Then sLine = sLine & Delimiter
-            sLine = sLine & CsvField(Rs.Fields(c).Name, Delimiter)
-        Next c
+        For lCol = 0 To Rs.Fields.Count - 1
+            If lCol > 0 Then sLine = sLine & Delimiter
+            sLine = sLine & CsvField(Rs.Fields(lCol).Name, Delimiter)
+        Next lCol
         Print #iFile, sLine
     End If
     Do Until Rs.EOF
         sLine = ""
-        For c = 0 To Rs.Fields.Count - 1
-            If c > 0 Then sLine = sLine & Delimiter
-            sLine = sLine & CsvField(Rs.Fields(c).Value, Delimiter)
-        Next c
+        For lCol = 0 To Rs.Fields.Count - 1
+            If lCol > 0 Then sLine = sLine & Delimiter
+            sLine = sLine & CsvField(Rs.Fields(lCol).Value, Delimiter)
+        Next lCol
         Print #iFile, sLine
         lRows = lRows + 1
         Rs.MoveNext
@@ -309,22 +309,22 @@ Public Function RecordsetToListView(ByVal Rs As Object, ByVal ListViewCtl As Obj
     Dim oItem As Object
     Dim lCols As Long
     Dim lCount As Long
-    Dim c As Long
+    Dim lCol As Long
 
     ListViewCtl.ListItems.Clear
     ListViewCtl.ColumnHeaders.Clear
     ListViewCtl.View = LVW_REPORT
     lCols = Rs.Fields.Count
-    For c = 0 To lCols - 1
-        ListViewCtl.ColumnHeaders.Add , , Rs.Fields(c).Name
-    Next c
+    For lCol = 0 To lCols - 1
+        ListViewCtl.ColumnHeaders.Add , , Rs.Fields(lCol).Name
+    Next lCol
     If lCols = 0 Then Exit Function
 
     Do Until Rs.EOF
         Set oItem = ListViewCtl.ListItems.Add(, , FieldText(Rs.Fields(0).Value))
-        For c = 1 To lCols - 1
-            oItem.SubItems(c) = FieldText(Rs.Fields(c).Value)
-        Next c
+        For lCol = 1 To lCols - 1
+            oItem.SubItems(lCol) = FieldText(Rs.Fields(lCol).Value)
+        Next lCol
         lCount = lCount + 1
         If MaxRows > 0 And lCount >= MaxRows Then Exit Do
         Rs.MoveNext
@@ -490,16 +490,16 @@ End Function
 '------------------------------------------------------------------
 Public Function AdoFieldNames(ByVal Rs As Object) As String()
     Dim aNames() As String
-    Dim c As Long
+    Dim lCol As Long
 
     If Rs.Fields.Count = 0 Then
         AdoFieldNames = Split(vbNullString)
         Exit Function
     End If
     ReDim aNames(0 To Rs.Fields.Count - 1)
-    For c = 0 To Rs.Fields.Count - 1
-        aNames(c) = Rs.Fields(c).Name
-    Next c
+    For lCol = 0 To Rs.Fields.Count - 1
+        aNames(lCol) = Rs.Fields(lCol).Name
+    Next lCol
     AdoFieldNames = aNames
 End Function
 

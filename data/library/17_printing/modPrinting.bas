@@ -189,20 +189,20 @@ Public Function WrapTextToWidth(ByVal Target As Object, ByVal Text As String, By
     Dim sTry As String
     Dim sWord As String
     Dim bStarted As Boolean
-    Dim p As Long
-    Dim w As Long
+    Dim lPara As Long
+    Dim lWord As Long
     Dim i As Long
 
     Set colLines = New Collection
     Text = Replace(Text, vbCrLf, vbLf)
     Text = Replace(Text, vbCr, vbLf)
     aParas = Split(Text, vbLf)
-    For p = 0 To UBound(aParas)
-        aWords = Split(Replace(aParas(p), vbTab, "    "), " ")
+    For lPara = 0 To UBound(aParas)
+        aWords = Split(Replace(aParas(lPara), vbTab, "    "), " ")
         sLine = ""
         bStarted = False
-        For w = 0 To UBound(aWords)
-            sWord = aWords(w)
+        For lWord = 0 To UBound(aWords)
+            sWord = aWords(lWord)
             If bStarted Then sTry = sLine & " " & sWord Else sTry = sWord
             If Target.TextWidth(sTry) <= MaxWidth Then
                 sLine = sTry
@@ -220,9 +220,9 @@ Public Function WrapTextToWidth(ByVal Target As Object, ByVal Text As String, By
                 sLine = sWord
             End If
             bStarted = True
-        Next w
+        Next lWord
         colLines.Add sLine
-    Next p
+    Next lPara
 
     If colLines.Count = 0 Then
         WrapTextToWidth = Split(vbNullString)
@@ -376,24 +376,24 @@ Private Sub PrintGridRow(ByVal Grid As Object, ByVal Row As Long, ByRef ColumnX(
     Dim sText As String
     Dim sngWidth As Single
     Dim sngPad As Single
-    Dim c As Long
+    Dim lCol As Long
 
     sngPad = Printer.TextWidth(" ")
     Printer.FontBold = (Row < Grid.FixedRows)
-    For c = 0 To Grid.Cols - 1
-        sngWidth = ColumnX(c + 1) - ColumnX(c)
+    For lCol = 0 To Grid.Cols - 1
+        sngWidth = ColumnX(lCol + 1) - ColumnX(lCol)
         If sngWidth > 0 Then
-            Printer.Line (ColumnX(c), Y)-(ColumnX(c + 1), Y + RowHeight), , B
-            sText = FitTextToWidth(Printer, Grid.TextMatrix(Row, c), sngWidth - 2 * sngPad)
+            Printer.Line (ColumnX(lCol), Y)-(ColumnX(lCol + 1), Y + RowHeight), , B
+            sText = FitTextToWidth(Printer, Grid.TextMatrix(Row, lCol), sngWidth - 2 * sngPad)
             If IsNumeric(sText) And Row >= Grid.FixedRows Then
-                Printer.CurrentX = ColumnX(c + 1) - sngPad - Printer.TextWidth(sText)
+                Printer.CurrentX = ColumnX(lCol + 1) - sngPad - Printer.TextWidth(sText)
             Else
-                Printer.CurrentX = ColumnX(c) + sngPad
+                Printer.CurrentX = ColumnX(lCol) + sngPad
             End If
             Printer.CurrentY = Y + (RowHeight - Printer.TextHeight(sText)) / 2
             Printer.Print sText;
         End If
-    Next c
+    Next lCol
     Printer.FontBold = False
 End Sub
 
@@ -421,8 +421,9 @@ Public Function PrintFlexGrid(ByVal Grid As Object, Optional ByVal Title As Stri
     Dim sngY As Single
     Dim dScale As Double
     Dim lPage As Long
-    Dim r As Long
-    Dim c As Long
+    Dim lRow As Long
+    Dim lCol As Long
+    Dim lFixed As Long
 
     If Grid.Cols = 0 Or Grid.Rows = 0 Then Exit Function
     PrinterMarginsMm dOffLeft, dOffTop, dOffRight, dOffBottom
@@ -438,39 +439,39 @@ Public Function PrintFlexGrid(ByVal Grid As Object, Optional ByVal Title As Stri
 
     ' column edges, scaled down if the grid is wider than the page
     ReDim aX(0 To Grid.Cols)
-    For c = 0 To Grid.Cols - 1
-        sngWidth = Grid.ColWidth(c)
+    For lCol = 0 To Grid.Cols - 1
+        sngWidth = Grid.ColWidth(lCol)
         If sngWidth < 0 Then sngWidth = DEFAULT_COLUMN_TWIPS
         sngTotal = sngTotal + sngWidth
-    Next c
+    Next lCol
     dScale = 1
     If sngTotal > sngRight - sngLeft Then dScale = (sngRight - sngLeft) / sngTotal
     aX(0) = sngLeft
-    For c = 0 To Grid.Cols - 1
-        sngWidth = Grid.ColWidth(c)
+    For lCol = 0 To Grid.Cols - 1
+        sngWidth = Grid.ColWidth(lCol)
         If sngWidth < 0 Then sngWidth = DEFAULT_COLUMN_TWIPS
-        aX(c + 1) = aX(c) + sngWidth * dScale
-    Next c
+        aX(lCol + 1) = aX(lCol) + sngWidth * dScale
+    Next lCol
 
     sngRowH = Printer.TextHeight("Ag") * 1.5
     sngBodyBottom = sngBottom - 2 * Printer.TextHeight("Ag")
     lPage = 1
     sngBodyTop = PrintPageDecorations(Title, "Page {page}", lPage, sngLeft, sngTop, aX(Grid.Cols), sngBottom)
     sngY = sngBodyTop
-    For r = 0 To Grid.Rows - 1
-        If sngY + sngRowH > sngBodyBottom And r >= Grid.FixedRows Then
+    For lRow = 0 To Grid.Rows - 1
+        If sngY + sngRowH > sngBodyBottom And lRow >= Grid.FixedRows Then
             Printer.NewPage
             lPage = lPage + 1
             PrintPageDecorations Title, "Page {page}", lPage, sngLeft, sngTop, aX(Grid.Cols), sngBottom
             sngY = sngBodyTop
-            For c = 0 To Grid.FixedRows - 1
-                PrintGridRow Grid, c, aX, sngY, sngRowH
+            For lFixed = 0 To Grid.FixedRows - 1
+                PrintGridRow Grid, lFixed, aX, sngY, sngRowH
                 sngY = sngY + sngRowH
-            Next c
+            Next lFixed
         End If
-        PrintGridRow Grid, r, aX, sngY, sngRowH
+        PrintGridRow Grid, lRow, aX, sngY, sngRowH
         sngY = sngY + sngRowH
-    Next r
+    Next lRow
     Printer.EndDoc
     PrintFlexGrid = lPage
 End Function
