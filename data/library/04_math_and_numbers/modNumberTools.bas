@@ -101,6 +101,7 @@ Public Function ToBase(ByVal Value As Double, ByVal Base As Long) As String
     Dim sDigits As String
     Dim bNegative As Boolean
     Dim dDigit As Double
+    Dim dQuotient As Double
 
     If Base < 2 Or Base > 36 Then Err.Raise 5, "modNumberTools.ToBase", "Base must be between 2 and 36."
     If Value <> Int(Value) Then Err.Raise 5, "modNumberTools.ToBase", "Only whole numbers can be converted."
@@ -112,10 +113,16 @@ Public Function ToBase(ByVal Value As Double, ByVal Base As Long) As String
     bNegative = (Value < 0)
     Value = Abs(Value)
     Do While Value > 0
-        ' Mod works on Longs only, so take the remainder with Doubles
-        dDigit = Value - Int(Value / Base) * Base
+        ' Mod works on Longs only, so divide with Doubles; near 2^53 the
+        ' quotient can round up by one, which the remainder then shows
+        dQuotient = Int(Value / Base)
+        dDigit = Value - dQuotient * Base
+        If dDigit < 0 Then
+            dDigit = dDigit + Base
+            dQuotient = dQuotient - 1
+        End If
         sDigits = Mid$(BASE_DIGITS, CLng(dDigit) + 1, 1) & sDigits
-        Value = Int(Value / Base)
+        Value = dQuotient
     Loop
     If bNegative Then sDigits = "-" & sDigits
     ToBase = sDigits

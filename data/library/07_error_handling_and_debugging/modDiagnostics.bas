@@ -43,7 +43,7 @@ Public Function DescribeValue(Value As Variant) As String
     Case vbNull:   DescribeValue = "Null"
     Case vbString: DescribeValue = """" & Value & """"
     Case vbDate:   DescribeValue = "#" & Format$(Value, "yyyy-mm-dd hh:nn:ss") & "#"
-    Case vbError:  DescribeValue = "Error " & CLng(Value)
+    Case vbError:  DescribeValue = CStr(Value)        ' CVErr values read "Error 5"
     Case Else:     DescribeValue = CStr(Value) & " (" & TypeName(Value) & ")"
     End Select
 End Function

@@ -86,15 +86,17 @@ End Sub
 '------------------------------------------------------------------
 Public Sub CentreOnWindow(frm As Form, ByVal OwnerHwnd As Long)
     Dim tOwner As RECT
+    Dim tArea As RECT
 
     If frm.WindowState <> vbNormal Then frm.WindowState = vbNormal
     If GetWindowRect(OwnerHwnd, tOwner) = 0 Then
         Err.Raise 5, "modFormPlacement.CentreOnWindow", "Not a window handle: " & OwnerHwnd
     End If
+    tArea = WorkAreaOfMonitor(MonitorFromWindow(OwnerHwnd, MONITOR_DEFAULTTONEAREST))
     MoveInsideArea frm, _
         tOwner.Left + ((tOwner.Right - tOwner.Left) - frm.Width \ Screen.TwipsPerPixelX) \ 2, _
         tOwner.Top + ((tOwner.Bottom - tOwner.Top) - frm.Height \ Screen.TwipsPerPixelY) \ 2, _
-        WorkAreaOfMonitor(MonitorFromWindow(OwnerHwnd, MONITOR_DEFAULTTONEAREST))
+        tArea
 End Sub
 
 '------------------------------------------------------------------
