@@ -89,9 +89,9 @@ End Function
 ' Width and height of Target's inside, in pixels, whatever its
 ' ScaleMode.
 '------------------------------------------------------------------
-Private Sub TargetSizePixels(Target As Object, ByRef Width As Long, ByRef Height As Long)
-    Width = CLng(Target.ScaleX(Target.ScaleWidth, Target.ScaleMode, vbPixels))
-    Height = CLng(Target.ScaleY(Target.ScaleHeight, Target.ScaleMode, vbPixels))
+Private Sub TargetSizePixels(Target As Object, ByRef PixelWidth As Long, ByRef PixelHeight As Long)
+    PixelWidth = CLng(Target.ScaleX(Target.ScaleWidth, Target.ScaleMode, vbPixels))
+    PixelHeight = CLng(Target.ScaleY(Target.ScaleHeight, Target.ScaleMode, vbPixels))
 End Sub
 
 '------------------------------------------------------------------
@@ -194,7 +194,7 @@ End Sub
 ' Draws a rectangle with rounded corners at X, Y (pixels from the
 ' top left of Target's inside), outlined in LineColour and filled with FillColour.
 '------------------------------------------------------------------
-Public Sub DrawRoundedBox(Target As Object, ByVal X As Long, ByVal Y As Long, ByVal Width As Long, ByVal Height As Long, Optional ByVal Radius As Long = 8, Optional ByVal LineColour As Long = vbBlack, Optional ByVal FillColour As Long = vbWhite)
+Public Sub DrawRoundedBox(Target As Object, ByVal X As Long, ByVal Y As Long, ByVal BoxWidth As Long, ByVal BoxHeight As Long, Optional ByVal Radius As Long = 8, Optional ByVal LineColour As Long = vbBlack, Optional ByVal FillColour As Long = vbWhite)
     Dim hPen As Long
     Dim hBrush As Long
     Dim hOldPen As Long
@@ -204,7 +204,7 @@ Public Sub DrawRoundedBox(Target As Object, ByVal X As Long, ByVal Y As Long, By
     hBrush = CreateSolidBrush(OleColourToRGB(FillColour))
     hOldPen = SelectObject(Target.hDC, hPen)
     hOldBrush = SelectObject(Target.hDC, hBrush)
-    RoundRect Target.hDC, X, Y, X + Width, Y + Height, Radius * 2, Radius * 2
+    RoundRect Target.hDC, X, Y, X + BoxWidth, Y + BoxHeight, Radius * 2, Radius * 2
     ' put the DC's own pen and brush back before deleting ours
     SelectObject Target.hDC, hOldPen
     SelectObject Target.hDC, hOldBrush
