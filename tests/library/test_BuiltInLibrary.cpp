@@ -46,10 +46,10 @@ TEST_F(BuiltInLibrary, PlainClientCannotReadIt)
 
 TEST_F(BuiltInLibrary, HoldsAUsefulTreeOfCode)
 {
-    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type = 0 AND CategoryID = -1")), 6);
-    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5)")), 15);
+    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type = 0 AND CategoryID = -1")), 20);
+    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5)")), 60);
     EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (4, 6, 7) AND Declaration = 0")),
-              60);
+              600);
     // Every module and class hangs under a category of this library and has children.
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails m WHERE m.Type IN (3, 5) AND NOT EXISTS "
                                    "(SELECT 1 FROM tblItemDetails c WHERE c.ItemID = m.ParentID AND c.Type = 0)")),
