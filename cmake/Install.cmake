@@ -46,11 +46,11 @@ set(CPACK_PACKAGE_VENDOR "Adlar Software")
 set(CPACK_PACKAGE_CONTACT "Adlar Software <support@adlar.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "code library for Visual Basic programmers")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "code library for Visual Basic programmers
- Quarry keeps reusable Visual Basic source code as a tree of categories, classes,
- modules and procedures, in a built-in library and the user's own library, which
- several people may share. Items are shown with syntax colouring, searched, and
- exported with everything they depend on.")
+# The summary is the package's first line; CPack indents the lines of the long text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quarry keeps reusable Visual Basic source code as a tree of categories, classes,
+modules and procedures, in a built-in library and the user's own library, which
+several people may share. Items are shown with syntax colouring, searched, and
+exported with everything they depend on.")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.adlar.example")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
