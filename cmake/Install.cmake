@@ -8,6 +8,9 @@ include(GNUInstallDirs)
 install(TARGETS quarry RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET quarry_window)
     install(TARGETS quarry_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarry)
+    # LIBDIR is lib/<multiarch> when configured for /usr: the program looks for its module from its own folder.
+    file(RELATIVE_PATH quarry_modules_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/quarry)
+    target_compile_definitions(quarry PRIVATE QUARRY_MODULES_FROM_BIN="${quarry_modules_from_bin}")
 endif()
 
 # The program finds its shipped files from its own folder; tell it where they lie from there.
