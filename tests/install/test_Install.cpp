@@ -309,6 +309,20 @@ TEST_F(InstalledProgram, StartsForANewUserAndFindsBothLibrariesWithoutAQuestion)
               &code);
     EXPECT_EQ(code, 0) << out.toStdString();
 
+    // The file types: the database tool reads our package (a malformed one is refused) and files of each extension
+    // map to our types. Done on a copy, so that the prefix holds only what was installed.
+    QTemporaryDir mime;
+    QDir().mkpath(mime.path() + QStringLiteral("/packages"));
+    ASSERT_TRUE(QFile::copy(prefix + QStringLiteral("/share/mime/packages/quarry.xml"),
+                            mime.path() + QStringLiteral("/packages/quarry.xml")));
+    out = Run(Tool("update-mime-database"), {mime.path()}, &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("rror"))) << out.toStdString();
+    const QString globs = QString::fromUtf8(ReadFile(mime.path() + QStringLiteral("/globs2")));
+    for (const char* glob : {"text/x-vb-module:*.bas", "text/x-vb-class:*.cls", "text/x-vb-form:*.frm",
+                             "text/x-vb-project:*.vbp", "text/x-vb-group:*.vbg"})
+        EXPECT_TRUE(globs.contains(QString::fromLatin1(glob))) << glob << "\n" << globs.toStdString();
+
     // A new user: a home of their own and nothing in it but the name they gave at their first start, so that the
     // first-run window, which asks for that name, stays out of this test.
     const QString config = home + QStringLiteral("/.config");
