@@ -23,8 +23,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -32,7 +32,7 @@ namespace
 // The input in hand, for the crash handler: written before each parse, read only if the process is dying.
 QByteArray g_current;
 char g_crashPath[4096] = {};
-std::atomic<qint64> g_started{0};   // when the parse in hand began, in ms of the run; -1 between parses
+std::atomic<qint64> g_started{0}; // when the parse in hand began, in ms of the run; -1 between parses
 std::atomic<bool> g_done{false};
 
 void OnCrash(int signal)
@@ -50,14 +50,67 @@ void OnCrash(int signal)
     std::raise(signal);
 }
 
-const char* const Pieces[] = {
-    "Sub ", "Function ", "Property Get ", "Property Let ", "Property Set ", "End Sub", "End Function",
-    "End Property", "Public ", "Private ", "Friend ", "Static ", "Declare ", "Type ", "End Type", "Enum ",
-    "End Enum", "#If ", "#End If", "Const ", "Event ", "Implements ", " _", "\r\n", "\n", "\r", "\"", "\"\"",
-    "'", "Rem ", ":", ":=", "(", ")", ",", "#", "#1/2/99 10:30 AM#", "[", "]", "Optional ", "ByVal ", "ByRef ",
-    "ParamArray ", "As Long", "As String", "= 5", "()", "$", "%", "Begin ", "BeginProperty ", "EndProperty",
-    "End", "VERSION 5.00", "VERSION 1.0 CLASS", "BEGIN", "END", "Object = ", "Attribute VB_Name = \"x\"",
-    "Attribute X.VB_UserMemId = 0", "_"};
+const char* const Pieces[] = {"Sub ",
+                              "Function ",
+                              "Property Get ",
+                              "Property Let ",
+                              "Property Set ",
+                              "End Sub",
+                              "End Function",
+                              "End Property",
+                              "Public ",
+                              "Private ",
+                              "Friend ",
+                              "Static ",
+                              "Declare ",
+                              "Type ",
+                              "End Type",
+                              "Enum ",
+                              "End Enum",
+                              "#If ",
+                              "#End If",
+                              "Const ",
+                              "Event ",
+                              "Implements ",
+                              " _",
+                              "\r\n",
+                              "\n",
+                              "\r",
+                              "\"",
+                              "\"\"",
+                              "'",
+                              "Rem ",
+                              ":",
+                              ":=",
+                              "(",
+                              ")",
+                              ",",
+                              "#",
+                              "#1/2/99 10:30 AM#",
+                              "[",
+                              "]",
+                              "Optional ",
+                              "ByVal ",
+                              "ByRef ",
+                              "ParamArray ",
+                              "As Long",
+                              "As String",
+                              "= 5",
+                              "()",
+                              "$",
+                              "%",
+                              "Begin ",
+                              "BeginProperty ",
+                              "EndProperty",
+                              "End",
+                              "VERSION 5.00",
+                              "VERSION 1.0 CLASS",
+                              "BEGIN",
+                              "END",
+                              "Object = ",
+                              "Attribute VB_Name = \"x\"",
+                              "Attribute X.VB_UserMemId = 0",
+                              "_"};
 
 QString Form()
 {
@@ -95,18 +148,18 @@ QString Mutate(QString text, QRandomGenerator& random, const QStringList& corpus
         case 3:
             text.truncate(at);
             break;
-        case 4: {  // a piece of another source
+        case 4: { // a piece of another source
             const QString& other = corpus.at(random.bounded(int(corpus.size())));
             const int from = other.isEmpty() ? 0 : random.bounded(int(other.size()));
             text.insert(at, other.mid(from, random.bounded(400)));
             break;
         }
-        case 5: {  // a stretch repeated
+        case 5: { // a stretch repeated
             const QString chunk = text.mid(at, random.bounded(200));
             text.insert(at, chunk.repeated(1 + random.bounded(8)));
             break;
         }
-        default: {  // a long line
+        default: { // a long line
             text.insert(at, QString(random.bounded(1, 20000), QLatin1Char("x_ :\"'#("[random.bounded(8)])));
             break;
         }
@@ -139,7 +192,8 @@ QString Shape(const CParseCodeModule& module)
         parts << module.Lines(1, module.CountOfDeclarationLines);
     for (const CParseMember& m : module.Members)
         parts << module.Lines(m.CodeLocation, m.CodeLength);
-    if (!module.Members.isEmpty() && parts.join(QStringLiteral("\r\n")) != module.AllLines().join(QStringLiteral("\r\n")))
+    if (!module.Members.isEmpty() &&
+        parts.join(QStringLiteral("\r\n")) != module.AllLines().join(QStringLiteral("\r\n")))
         return QStringLiteral("the parts are not the code");
     return QString();
 }
@@ -170,8 +224,8 @@ int main(int argc, char** argv)
             files << args.at(i);
     }
     if (files.isEmpty()) {
-        QDirIterator it(QStringLiteral(QUARRY_SOURCE_DIR "/data/library"), {QStringLiteral("*.bas"), QStringLiteral("*.cls")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(QUARRY_SOURCE_DIR "/data/library"),
+                        {QStringLiteral("*.bas"), QStringLiteral("*.cls")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
     }

@@ -107,8 +107,8 @@ void ucQuarry::ImportClassModule()
         child.ReadOnly = readOnly;
     // All or nothing: a failure part-way leaves the library as it was, and the tree untouched.
     QList<qint32> childIDs;
-    const qint32 id = m_provider->AddClassModuleWithChildren(plan.ClassModule, plan.Children, options.UserName(),
-                                                             &childIDs);
+    const qint32 id =
+        m_provider->AddClassModuleWithChildren(plan.ClassModule, plan.Children, options.UserName(), &childIDs);
 
     ucTree->AddItem(id, false, categoryID, plan.ClassModule.Title, plan.ClassModule.Type, false, internalCategory);
     for (qsizetype k = 0; k < plan.Children.size(); ++k) {

@@ -283,7 +283,8 @@ void frmImport::cmdBrowseFile_Click()
 {
     QUARRY_PROC("frmImport.cmdBrowseFile_Click");
     const QString start = FileName().isEmpty() ? QString() : QFileInfo(FileName()).absolutePath();
-    const QString path = Prompter::Current().OpenFileName(QStringLiteral("Import Class or Module"), FileFilter(), start);
+    const QString path =
+        Prompter::Current().OpenFileName(QStringLiteral("Import Class or Module"), FileFilter(), start);
     if (!path.isEmpty())
         SetFile(path);
 }

@@ -51,8 +51,8 @@ public:
     void SetFile(const QString& path);
     // A component of the open project chosen: its code lines, how the window shows it, its name, and type 2 for a
     // class (anything else proposes a module).
-    void SetProjectComponent(std::shared_ptr<const CParseLineSource> lines, const QString& shownAs,
-                             const QString& name, int componentType, int projectIndex, int itemIndex);
+    void SetProjectComponent(std::shared_ptr<const CParseLineSource> lines, const QString& shownAs, const QString& name,
+                             int componentType, int projectIndex, int itemIndex);
     std::shared_ptr<const CParseLineSource> ProjectComponent() const { return m_component; }
 
     // Whoever can list the components of the open project installs a chooser, which calls SetProjectComponent on

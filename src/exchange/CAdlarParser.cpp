@@ -59,7 +59,7 @@ QString WithoutContinuation(const QString& line)
     qsizetype n = line.size();
     while (n > 0 && line[n - 1].isSpace())
         --n;
-    --n;  // the underscore
+    --n; // the underscore
     while (n > 0 && line[n - 1].isSpace())
         --n;
     return line.left(n);
@@ -84,10 +84,10 @@ qsizetype SkipString(QStringView s, qsizetype pos)
 
 bool IsDateWord(QStringView w)
 {
-    static const char* const words[] = {"am", "pm", "a", "p", "jan", "feb", "mar", "apr", "may", "jun", "jul",
-                                        "aug", "sep", "sept", "oct", "nov", "dec", "january", "february", "march",
-                                        "april", "june", "july", "august", "september", "october", "november",
-                                        "december"};
+    static const char* const words[] = {"am",   "pm",   "a",      "p",         "jan",      "feb",      "mar",
+                                        "apr",  "may",  "jun",    "jul",       "aug",      "sep",      "sept",
+                                        "oct",  "nov",  "dec",    "january",   "february", "march",    "april",
+                                        "june", "july", "august", "september", "october",  "november", "december"};
     for (const char* word : words) {
         if (Same(w, QLatin1StringView(word)))
             return true;
@@ -126,11 +126,11 @@ qsizetype DateLiteralEnd(QStringView s, qsizetype pos)
 // One logical line (a line with its continuations) split into its statements, comment removed.
 struct Logical
 {
-    int First = 0;  // first and last physical line, from 0
+    int First = 0; // first and last physical line, from 0
     int Last = 0;
     QStringList Statements;
     bool Blank = false;
-    bool Comment = false;  // nothing but a comment
+    bool Comment = false; // nothing but a comment
 };
 
 void Lex(QStringView text, Logical& lg)
@@ -139,7 +139,7 @@ void Lex(QStringView text, Logical& lg)
     bool hasComment = false;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    bool statementStart = true;  // nothing but blanks since the statement began
+    bool statementStart = true; // nothing but blanks since the statement began
     while (i < n) {
         const QChar c = text[i];
         if (c == QLatin1Char('"')) {
@@ -159,7 +159,7 @@ void Lex(QStringView text, Logical& lg)
             break;
         }
         if (c == QLatin1Char(':')) {
-            if (i + 1 < n && text[i + 1] == QLatin1Char('=')) {  // a named argument
+            if (i + 1 < n && text[i + 1] == QLatin1Char('=')) { // a named argument
                 current += QStringLiteral(":=");
                 i += 2;
                 continue;
@@ -174,7 +174,8 @@ void Lex(QStringView text, Logical& lg)
             qsizetype back = current.size();
             while (back > 0 && current[back - 1].isSpace())
                 --back;
-            const bool afterValue = back > 0 && (IsIdentChar(current[back - 1]) || current[back - 1] == QLatin1Char(')'));
+            const bool afterValue =
+                back > 0 && (IsIdentChar(current[back - 1]) || current[back - 1] == QLatin1Char(')'));
             const qsizetype end = afterValue ? -1 : DateLiteralEnd(text, i);
             if (end > 0) {
                 current += text.mid(i, end - i);
@@ -527,9 +528,9 @@ void CAdlarParser::SetCodeFile(const QString& path)
                                .arg(info.size()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw CQuarryError(QuarryErr::NoPermission, source,
-                           QStringLiteral("The file %1 cannot be read: %2.")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw CQuarryError(
+            QuarryErr::NoPermission, source,
+            QStringLiteral("The file %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0'))
         throw CQuarryError(ErrNotSource, source,
@@ -704,7 +705,7 @@ void CAdlarParser::Parse(const QStringList& raw)
     if (anyDeclaration)
         m_module.CountOfDeclarationLines = declarationEnd;
     else if (!spans.isEmpty())
-        starts[0] = 0;  // blank lines before the first member are its own
+        starts[0] = 0; // blank lines before the first member are its own
 
     for (qsizetype k = 0; k < spans.size(); ++k) {
         CParseMember m = spans.at(k).Member;

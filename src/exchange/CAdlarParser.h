@@ -15,8 +15,8 @@ class CAdlarParser
 public:
     static QString ProgId() { return QStringLiteral("AdlarParse.CAdlarParser"); }
     // Error numbers of its own (beside QuarryErr::FileNotFound and QuarryErr::NoPermission for a file).
-    static constexpr long ErrNotSource = 32010;   // binary data: not a source file
-    static constexpr long ErrTooLarge = 32011;    // larger than any source file the parser takes
+    static constexpr long ErrNotSource = 32010; // binary data: not a source file
+    static constexpr long ErrTooLarge = 32011;  // larger than any source file the parser takes
     static constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
 
     CAdlarParser() = default;

@@ -6,15 +6,15 @@
 // One parameter of a procedure, as written in its declaration.
 struct CParseParameter
 {
-    QString Name;      // without type suffix or brackets
-    QString Text;      // the whole parameter as written, outer blanks removed
-    QString Type;      // the text after As, empty when there is none
-    QString Default;   // the text after =, empty when there is none
+    QString Name;    // without type suffix or brackets
+    QString Text;    // the whole parameter as written, outer blanks removed
+    QString Type;    // the text after As, empty when there is none
+    QString Default; // the text after =, empty when there is none
     bool Optional = false;
     bool ByVal = false;
     bool ByRef = false;
     bool ParamArray = false;
-    bool IsArray = false;  // written with ()
+    bool IsArray = false; // written with ()
 };
 
 // One procedure or property procedure of a code module.
@@ -35,8 +35,8 @@ public:
     QString ReturnVal;
     // "Get", "Let" or "Set" for property procedures, empty otherwise.
     QString ProcType;
-    QString Kind;   // "Sub", "Function" or "Property"
-    QString Scope;  // "Public", "Private", "Friend" or empty when not written
+    QString Kind;  // "Sub", "Function" or "Property"
+    QString Scope; // "Public", "Private", "Friend" or empty when not written
     bool IsStatic = false;
     // The line (counted from 1) of the declaration itself, after the comment block.
     int DeclarationLine = 0;

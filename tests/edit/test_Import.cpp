@@ -29,18 +29,17 @@ QByteArray Source(std::initializer_list<const char*> lines)
     return text;
 }
 
-const QByteArray ModuleSource = Source({"Attribute VB_Name = \"modText\"", "Option Explicit",
-                                        "Private Const Sep As String = \":\"", "",
-                                        "' Joins two texts with the separator.",
-                                        "Public Function Both(ByVal a As String, _", "    ByVal b As String) As String",
-                                        "    Both = a & Sep & b", "End Function", "", "Public Sub Clear()",
-                                        "    ' nothing to do: End Sub", "End Sub"});
+const QByteArray ModuleSource =
+    Source({"Attribute VB_Name = \"modText\"", "Option Explicit", "Private Const Sep As String = \":\"", "",
+            "' Joins two texts with the separator.", "Public Function Both(ByVal a As String, _",
+            "    ByVal b As String) As String", "    Both = a & Sep & b", "End Function", "", "Public Sub Clear()",
+            "    ' nothing to do: End Sub", "End Sub"});
 
 const QByteArray ClassSource =
     Source({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END", "Attribute VB_Name = \"CValue\"",
-            "Attribute VB_Exposed = False", "Public Property Get Value() As Long",
-            "Attribute Value.VB_UserMemId = 0", "    Value = m_lng", "End Property", "", "Public Sub Reset()",
-            "End Sub", "", "Public Property Let Value(ByVal lng As Long)", "    m_lng = lng", "End Property"});
+            "Attribute VB_Exposed = False", "Public Property Get Value() As Long", "Attribute Value.VB_UserMemId = 0",
+            "    Value = m_lng", "End Property", "", "Public Sub Reset()", "End Sub", "",
+            "Public Property Let Value(ByVal lng As Long)", "    m_lng = lng", "End Property"});
 
 const QByteArray FormSource =
     Source({"VERSION 5.00", "Begin VB.Form frmAsk", "   Caption = \"Ask\"", "   Begin VB.CommandButton cmdOK",
@@ -308,9 +307,9 @@ TEST_F(ImportTest, AFailedImportLeavesNothingBehind)
 
 TEST_F(ImportTest, AComponentOfTheOpenProjectIsImportedThroughItsLines)
 {
-    const auto lines = std::make_shared<CParseTextLines>(QStringList{
-        QStringLiteral("Private m_n As Long"), QStringLiteral("Public Property Get Count() As Long"),
-        QStringLiteral("    Count = m_n"), QStringLiteral("End Property")});
+    const auto lines = std::make_shared<CParseTextLines>(
+        QStringList{QStringLiteral("Private m_n As Long"), QStringLiteral("Public Property Get Count() As Long"),
+                    QStringLiteral("    Count = m_n"), QStringLiteral("End Property")});
     frmImport::SetComponentChooser([lines](frmImport& d) {
         d.SetProjectComponent(lines, QStringLiteral("Project1 - CCounter"), QStringLiteral("CCounter"), 2, 1, 3);
         return true;

@@ -1,6 +1,8 @@
 #include "app/CQuarryError.h"
 #include "exchange/CAdlarParser.h"
+#include "exchange/modVBSource.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -22,7 +24,7 @@ struct ExpectedMember
     const char* name;
     int location;
     int length;
-    const char* parameters;  // names joined with ",", or nullptr when the member has none
+    const char* parameters; // names joined with ",", or nullptr when the member has none
     const char* returnVal;
     const char* procType;
 };
@@ -31,7 +33,7 @@ struct SourceCase
 {
     const char* construct;
     QString source;
-    int headerLines;  // lines before the code that are not code
+    int headerLines; // lines before the code that are not code
     bool nonCode;
     int declarationLines;
     std::vector<ExpectedMember> members;
@@ -64,28 +66,36 @@ const std::vector<SourceCase>& Cases()
          Join({"Attribute VB_Name = \"modText\"", "Option Explicit", "", "' Joins two texts.", "' Blank when both are.",
                "Public Function Both(ByVal a As String, ByVal b As String) As String", "    Both = a & b",
                "End Function", "", "Private Sub Helper()", "End Sub"}),
-         1, false, 2,
+         1,
+         false,
+         2,
          {{"Both", 3, 6, "a,b", "String", ""}, {"Helper", 9, 2, nullptr, "", ""}}},
         {"class header, attributes, Property Get and Let, an attribute inside a procedure",
          Join({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END", "Attribute VB_Name = \"CValue\"",
                "Attribute VB_GlobalNameSpace = False", "Attribute VB_Exposed = False", "Option Explicit",
-               "Private m_lng As Long", "", "Public Property Get Value() As Long",
-               "Attribute Value.VB_UserMemId = 0", "    Value = m_lng", "End Property", "",
-               "Public Property Let Value(ByVal lng As Long)", "    m_lng = lng", "End Property"}),
-         7, true, 3,
+               "Private m_lng As Long", "", "Public Property Get Value() As Long", "Attribute Value.VB_UserMemId = 0",
+               "    Value = m_lng", "End Property", "", "Public Property Let Value(ByVal lng As Long)",
+               "    m_lng = lng", "End Property"}),
+         7,
+         true,
+         3,
          {{"Value", 4, 4, nullptr, "Long", "Get"}, {"Value", 8, 3, "lng", "", "Let"}}},
         {"form with Object lines, nested control blocks and property blocks",
          Join({"VERSION 5.00", "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"",
                "Begin VB.Form frmMain", "   Caption = \"End Sub\"", "   Begin VB.CommandButton cmdOK",
-               "      Caption = \"OK\"", "      BeginProperty Font", "         Name = \"Arial\"",
-               "      EndProperty", "   End", "End", "Attribute VB_Name = \"frmMain\"",
-               "Attribute VB_PredeclaredId = True", "Option Explicit", "Private Sub cmdOK_Click()", "    Unload Me",
-               "End Sub"}),
-         13, true, 1, {{"cmdOK_Click", 2, 3, nullptr, "", ""}}},
+               "      Caption = \"OK\"", "      BeginProperty Font", "         Name = \"Arial\"", "      EndProperty",
+               "   End", "End", "Attribute VB_Name = \"frmMain\"", "Attribute VB_PredeclaredId = True",
+               "Option Explicit", "Private Sub cmdOK_Click()", "    Unload Me", "End Sub"}),
+         13,
+         true,
+         1,
+         {{"cmdOK_Click", 2, 3, nullptr, "", ""}}},
         {"Public, Private, Friend and Static",
          Join({"Public Sub A()", "End Sub", "Private Sub B()", "End Sub", "Friend Function C() As Integer",
                "End Function", "Static Sub D()", "End Sub", "Private Static Function E() As Long", "End Function"}),
-         0, false, 0,
+         0,
+         false,
+         0,
          {{"A", 1, 2, nullptr, "", ""},
           {"B", 3, 2, nullptr, "", ""},
           {"C", 5, 2, nullptr, "Integer", ""},
@@ -94,54 +104,94 @@ const std::vector<SourceCase>& Cases()
         {"Declare statements continued over lines are declarations",
          Join({"Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
                "Private Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" _",
-               "    (ByVal hWnd As Long, ByVal wMsg As Long, _", "    lParam As Any) As Long", "",
-               "Public Sub Tick()", "End Sub"}),
-         0, false, 5, {{"Tick", 6, 2, nullptr, "", ""}}},
+               "    (ByVal hWnd As Long, ByVal wMsg As Long, _", "    lParam As Any) As Long", "", "Public Sub Tick()",
+               "End Sub"}),
+         0,
+         false,
+         5,
+         {{"Tick", 6, 2, nullptr, "", ""}}},
         {"Type, Enum, Const, Event and Implements",
          Join({"Implements IThing", "Public Event Changed(ByVal What As String)", "Const Limit As Long = 10",
                "Public Type POINT", "    x As Long", "    y As Long", "End Type", "Public Enum Colour", "    Red = 1",
                "    Blue", "End Enum", "Private Sub IThing_Go()", "End Sub"}),
-         0, false, 11, {{"IThing_Go", 12, 2, nullptr, "", ""}}},
+         0,
+         false,
+         11,
+         {{"IThing_Go", 12, 2, nullptr, "", ""}}},
         {"conditional compilation in the declarations",
          Join({"#If Win32 Then", "Private Declare Function Beep Lib \"kernel32\" (ByVal f As Long) As Long", "#Else",
-               "Private Declare Function Beep Lib \"kernel\" (ByVal f As Integer) As Integer", "#End If",
-               "Sub Ring()", "#If Win32 Then", "    Beep 440", "#End If", "End Sub"}),
-         0, false, 5, {{"Ring", 6, 5, nullptr, "", ""}}},
+               "Private Declare Function Beep Lib \"kernel\" (ByVal f As Integer) As Integer", "#End If", "Sub Ring()",
+               "#If Win32 Then", "    Beep 440", "#End If", "End Sub"}),
+         0,
+         false,
+         5,
+         {{"Ring", 6, 5, nullptr, "", ""}}},
         {"a parameter list continued over lines",
          Join({"Public Function Area(ByVal w As Double, _", "                     ByVal h As Double _",
                "                     ) As Double", "    Area = w * h", "End Function"}),
-         0, false, 0, {{"Area", 1, 5, "w,h", "Double", ""}}},
+         0,
+         false,
+         0,
+         {{"Area", 1, 5, "w,h", "Double", ""}}},
         {"Optional, ByVal, ByRef, ParamArray, defaults, arrays and types",
          Join({"Sub Many(Optional ByVal n As Long = 5, ByRef s As String, a() As Byte, _",
                "    Optional ByVal t As String = \"x, (y)\", ParamArray rest() As Variant)", "End Sub"}),
-         0, false, 0, {{"Many", 1, 3, "n,s,a,t,rest", "", ""}}},
+         0,
+         false,
+         0,
+         {{"Many", 1, 3, "n,s,a,t,rest", "", ""}}},
         {"strings and comments that hold keywords, quotes or colons",
          Join({"Sub Quoted()", "    s = \"End Sub\"", "    ' End Sub", "    Rem End Sub",
                "    t = \"say \"\"End Sub\"\" : now\": u = 1", "    v = \"x\" ' End Sub: really", "End Sub",
                "Sub After()", "End Sub"}),
-         0, false, 0, {{"Quoted", 1, 7, nullptr, "", ""}, {"After", 8, 2, nullptr, "", ""}}},
+         0,
+         false,
+         0,
+         {{"Quoted", 1, 7, nullptr, "", ""}, {"After", 8, 2, nullptr, "", ""}}},
         {"Property Set and Get of an object",
          Join({"Private m_o As Object", "Public Property Set Target(ByVal o As Object)", "    Set m_o = o",
                "End Property", "Public Property Get Target() As Object", "    Set Target = m_o", "End Property"}),
-         0, false, 1, {{"Target", 2, 3, "o", "", "Set"}, {"Target", 5, 3, nullptr, "Object", "Get"}}},
+         0,
+         false,
+         1,
+         {{"Target", 2, 3, "o", "", "Set"}, {"Target", 5, 3, nullptr, "Object", "Get"}}},
         {"no declarations: blank lines above the first procedure are its own",
-         Join({"", "", "Sub Only()", "End Sub"}), 0, false, 0, {{"Only", 1, 4, nullptr, "", ""}}},
+         Join({"", "", "Sub Only()", "End Sub"}),
+         0,
+         false,
+         0,
+         {{"Only", 1, 4, nullptr, "", ""}}},
         {"a comment block parted from the procedure by a blank line stays above",
          Join({"Option Explicit", "' about the module", "", "' about First", "Sub First()", "End Sub", "",
                "' left over", "", "Sub Second()", "End Sub"}),
-         0, false, 3, {{"First", 4, 6, nullptr, "", ""}, {"Second", 10, 2, nullptr, "", ""}}},
+         0,
+         false,
+         3,
+         {{"First", 4, 6, nullptr, "", ""}, {"Second", 10, 2, nullptr, "", ""}}},
         {"a procedure on one line, with a date literal holding colons",
-         Join({"Sub Now1(): d = #1/2/1999 10:30:00 AM#: End Sub", "Sub Next1()", "End Sub"}), 0, false, 0,
+         Join({"Sub Now1(): d = #1/2/1999 10:30:00 AM#: End Sub", "Sub Next1()", "End Sub"}),
+         0,
+         false,
+         0,
          {{"Now1", 1, 1, nullptr, "", ""}, {"Next1", 2, 2, nullptr, "", ""}}},
         {"type suffix characters",
-         Join({"Function Pad$(ByVal n%, s$)", "End Function"}), 0, false, 0, {{"Pad", 1, 2, "n,s", "String", ""}}},
+         Join({"Function Pad$(ByVal n%, s$)", "End Function"}),
+         0,
+         false,
+         0,
+         {{"Pad", 1, 2, "n,s", "String", ""}}},
         {"a stray End Sub, and a procedure cut off before its end",
          Join({"End Sub", "Sub Broken()", "    x = 1", "Sub Whole()", "End Sub", "End Sub", "Sub Cut()", "    y = 2"}),
-         0, false, 1,
+         0,
+         false,
+         1,
          {{"Broken", 2, 2, nullptr, "", ""}, {"Whole", 4, 3, nullptr, "", ""}, {"Cut", 7, 2, nullptr, "", ""}}},
         {"a comment continued with an underscore, and Rem above a procedure",
-         Join({"Dim x As Long", "' first _", "  still the comment", "Rem and this", "Sub Go()", "End Sub"}), 0, false,
-         1, {{"Go", 2, 5, nullptr, "", ""}}},
+         Join({"Dim x As Long", "' first _", "  still the comment", "Rem and this", "Sub Go()", "End Sub"}),
+         0,
+         false,
+         1,
+         {{"Go", 2, 5, nullptr, "", ""}}},
     };
     return cases;
 }
@@ -184,17 +234,18 @@ TEST(AdlarParser, DeclarationsAndMembersTogetherAreTheCodeLineForLine)
         for (const CParseMember& m : module.Members)
             parts << module.Lines(m.CodeLocation, m.CodeLength);
         const QStringList expected = CodePart(c);
-        EXPECT_EQ(parts.join(QStringLiteral("\r\n")).toStdString(), expected.join(QStringLiteral("\r\n")).toStdString());
+        EXPECT_EQ(parts.join(QStringLiteral("\r\n")).toStdString(),
+                  expected.join(QStringLiteral("\r\n")).toStdString());
     }
 }
 
 TEST(AdlarParser, DeclarationsAndParametersAreReadAsWritten)
 {
     CAdlarParser parser;
-    parser.SetCodeText(Join({"Public Function Area(ByVal w As Double, _  ", "    Optional h As Double = 2.5 _",
-                             "    ) As Double ' the area", "End Function",
-                             "Sub Many(ByRef s$, a() As Byte, ParamArray rest() As Variant, o As New Collection)",
-                             "End Sub"}));
+    parser.SetCodeText(
+        Join({"Public Function Area(ByVal w As Double, _  ", "    Optional h As Double = 2.5 _",
+              "    ) As Double ' the area", "End Function",
+              "Sub Many(ByRef s$, a() As Byte, ParamArray rest() As Variant, o As New Collection)", "End Sub"}));
     const auto& members = parser.CodeModule().Members;
     ASSERT_EQ(members.size(), 2);
     EXPECT_EQ(members.at(0).Declaration,
@@ -327,10 +378,36 @@ TEST(AdlarParser, FuzzedSourcesKeepTheirShape)
     QStringList corpus;
     for (const SourceCase& c : Cases())
         corpus << c.source;
-    static const char* const pieces[] = {"Sub ", "Function ", "Property Get ", "Property Let ", "End Sub",
-                                         "End Property", "End Function", " _", "\r\n", "\n", "\r", "\"", "'",
-                                         "Rem ", ":", "(", ")", ",", "#", "Begin ", "End", "VERSION 5.00",
-                                         "Attribute X = 1", "Public ", "Static ", "As Long", "= 5", "[", "]", "_"};
+    static const char* const pieces[] = {"Sub ",
+                                         "Function ",
+                                         "Property Get ",
+                                         "Property Let ",
+                                         "End Sub",
+                                         "End Property",
+                                         "End Function",
+                                         " _",
+                                         "\r\n",
+                                         "\n",
+                                         "\r",
+                                         "\"",
+                                         "'",
+                                         "Rem ",
+                                         ":",
+                                         "(",
+                                         ")",
+                                         ",",
+                                         "#",
+                                         "Begin ",
+                                         "End",
+                                         "VERSION 5.00",
+                                         "Attribute X = 1",
+                                         "Public ",
+                                         "Static ",
+                                         "As Long",
+                                         "= 5",
+                                         "[",
+                                         "]",
+                                         "_"};
     for (int run = 0; run < 40000; ++run) {
         QString text;
         if (run % 2 == 0) {
@@ -380,4 +457,44 @@ TEST(AdlarParser, FuzzedSourcesKeepTheirShape)
         }
         ASSERT_LE(module.CountOfDeclarationLines, module.CountOfLines());
     }
+}
+
+// The shipped library sources are real modules and classes: the parser finds the procedures the library was built
+// from, in the same order, and their parts are the code line for line.
+TEST(AdlarParser, TheLibrarySourcesSplitAsTheLibraryWasBuilt)
+{
+    QDirIterator it(QStringLiteral(QUARRY_SOURCE_DIR "/data/library"),
+                    {QStringLiteral("*.bas"), QStringLiteral("*.cls")}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        ++files;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = CAdlarParser::DecodeSource(file.readAll());
+        CAdlarParser parser;
+        parser.SetCodeFile(path);
+        const CParseCodeModule& module = parser.CodeModule();
+        const VBSourceFile built = SplitVBSource(text);
+        EXPECT_EQ(module.NonCodeData, built.IsClass) << "a class header is non-code data; a module name is not";
+        QStringList names;
+        for (const CParseMember& m : module.Members) {
+            const bool laterPart = !m.ProcType.isEmpty() && names.contains(m.Name, Qt::CaseInsensitive);
+            if (!laterPart)
+                names << m.Name;
+        }
+        QStringList expected;
+        for (const VBProcedure& p : built.Procedures)
+            expected << p.Name;
+        EXPECT_EQ(names, expected);
+        QStringList parts;
+        if (module.CountOfDeclarationLines > 0)
+            parts << module.Lines(1, module.CountOfDeclarationLines);
+        for (const CParseMember& m : module.Members)
+            parts << module.Lines(m.CodeLocation, m.CodeLength);
+        EXPECT_EQ(parts.join(QStringLiteral("\r\n")), module.AllLines().join(QStringLiteral("\r\n")));
+        EXPECT_EQ(module.CountOfDeclarationLines > 0, !built.Declarations.trimmed().isEmpty());
+    }
+    EXPECT_GT(files, 0) << "no library sources found";
 }
