@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,19 @@ const QByteArray FormSource =
     Source({"VERSION 5.00", "Begin VB.Form frmAsk", "   Caption = \"Ask\"", "   Begin VB.CommandButton cmdOK",
             "      Caption = \"OK\"", "   End", "End", "Attribute VB_Name = \"frmAsk\"", "Option Explicit",
             "Private Sub cmdOK_Click()", "    Unload Me", "End Sub"});
+// With QUARRY_SCREENSHOTS naming a folder (run under Xvfb with the xcb platform), the window or dialog at a step
+// of these tests is shown and saved there as a picture; without it nothing is shown.
+void Snap(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("QUARRY_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    widget.show();
+    widget.raise();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
 } // namespace
 
 class ImportTest : public EditFixture
@@ -142,6 +157,7 @@ TEST_F(ImportTest, AModuleFileBecomesAModuleWithItsDeclarationsAndProcedures)
         EXPECT_TRUE(d.optFile->isChecked());
         EXPECT_EQ(d.txtItemName->text(), QStringLiteral("modText"));
         EXPECT_TRUE(d.optModule->isChecked()) << "a .bas file proposes a module";
+        Snap(d, "import-1-bas-dialog");
         return ClickOK(d);
     });
     Central().ImportClassModule();
@@ -182,6 +198,8 @@ TEST_F(ImportTest, AModuleFileBecomesAModuleWithItsDeclarationsAndProcedures)
     EXPECT_EQ(Tree().Node(key)->child(0)->text(0), QStringLiteral("(Declarations) (User)"));
     EXPECT_EQ(Tree().Node(key)->child(1)->text(0), QStringLiteral("Both (User)"));
     EXPECT_EQ(Central().KeyOnShow(), key);
+    Tree().Node(key)->setExpanded(true);
+    Snap(*window, "import-2-bas-imported");
 }
 
 TEST_F(ImportTest, AClassKeepsEachPropertyAsOneItemAndWarnsOfItsHeader)
@@ -230,7 +248,11 @@ TEST_F(ImportTest, AClassKeepsEachPropertyAsOneItemAndWarnsOfItsHeader)
     // With the warning off, a form comes in without it.
     Import(Write(QStringLiteral("frmAsk.frm"), FormSource));
     EXPECT_EQ(shown.size(), 3);
-    EXPECT_GT(UserId(QStringLiteral("frmAsk")), 0);
+    const qint32 form = UserId(QStringLiteral("frmAsk"));
+    ASSERT_GT(form, 0);
+    ASSERT_NE(Tree().Node(MakeKey(form, false)), nullptr);
+    Tree().Node(MakeKey(form, false))->setExpanded(true);
+    Snap(*window, "import-4-form-imported");
 }
 
 TEST_F(ImportTest, CancellingTheWarningWritesNothing)
@@ -241,6 +263,7 @@ TEST_F(ImportTest, CancellingTheWarningWritesNothing)
         return ClickOK(d);
     });
     Next<frmImportWarning>([](frmImportWarning& w) {
+        Snap(w, "import-3-form-warning");
         w.cmdCancel->click();
         return w.result();
     });
@@ -323,6 +346,7 @@ TEST_F(ImportTest, AComponentOfTheOpenProjectIsImportedThroughItsLines)
         EXPECT_TRUE(d.optClass->isChecked()) << "component type 2 is a class";
         EXPECT_EQ(d.ProjectIndex(), 1);
         EXPECT_EQ(d.ItemIndex(), 3);
+        Snap(d, "import-5-component-dialog");
         return ClickOK(d);
     });
     Central().ImportClassModule();
@@ -333,6 +357,8 @@ TEST_F(ImportTest, AComponentOfTheOpenProjectIsImportedThroughItsLines)
     EXPECT_EQ(children.at(0).code, QStringLiteral("Private m_n As Long"));
     EXPECT_EQ(children.at(1).title, QStringLiteral("Count"));
     EXPECT_EQ(children.at(1).type, ItemType::Property);
+    Tree().Node(MakeKey(id, false))->setExpanded(true);
+    Snap(*window, "import-6-component-imported");
 }
 
 TEST_F(ImportTest, PreviewWritesTheSplitCodeAndOpensTheTextEditor)
