@@ -483,6 +483,10 @@ QString CAdlarParser::DecodeSource(const QByteArray& bytes)
         QStringDecoder utf8(QStringDecoder::Utf8);
         return utf8(bytes.mid(3));
     }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return utf16(bytes.mid(2));
+    }
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char ch : bytes) {
@@ -532,7 +536,8 @@ void CAdlarParser::SetCodeFile(const QString& path)
             QuarryErr::NoPermission, source,
             QStringLiteral("The file %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
-    if (bytes.contains('\0'))
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0'))
         throw CQuarryError(ErrNotSource, source,
                            QStringLiteral("The file %1 is not a Visual Basic source file: it holds binary data.")
                                .arg(QDir::toNativeSeparators(path)));

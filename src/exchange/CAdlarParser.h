@@ -22,7 +22,8 @@ public:
     CAdlarParser() = default;
     virtual ~CAdlarParser() = default;
 
-    // Reads and parses a source file (Windows-1252, or UTF-8 with its byte order mark; CR LF, LF or CR line ends).
+    // Reads and parses a source file (Windows-1252, or UTF-8 or UTF-16 with a byte order mark; CR LF, LF or CR line
+    // ends).
     // Raises CQuarryError with a message naming the file when it is missing, unreadable, too large or binary.
     void SetCodeFile(const QString& path);
     // Parses the lines of a code module.
@@ -33,7 +34,7 @@ public:
     // The same parse over text already in memory.
     void SetCodeText(const QString& text);
 
-    // The bytes of a source file as text: UTF-8 after a byte order mark, else Windows-1252.
+    // The bytes of a source file as text: UTF-8 or UTF-16 after a byte order mark, else Windows-1252.
     static QString DecodeSource(const QByteArray& bytes);
     // Text split at CR LF, LF or CR; a line end at the very end adds no empty line.
     static QStringList SplitLines(const QString& text);

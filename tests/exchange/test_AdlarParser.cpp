@@ -304,6 +304,21 @@ TEST(AdlarParser, FilesAreWindows1252WithAnyLineEnd)
     ASSERT_EQ(module.Members.size(), 1);
     EXPECT_EQ(module.Members.first().Name, QString::fromUtf8("Caf\u00E9"));
     EXPECT_EQ(module.CountOfDeclarationLines, 2);
+
+    // Saved by another editor with a byte order mark: UTF-8, or UTF-16 (whose zero bytes are no sign of binary).
+    const QString text = QString::fromUtf8("Sub Gr\u00FC\u00DFe()\r\nEnd Sub\r\n");
+    const QByteArray encodings[] = {"\xEF\xBB\xBF" + text.toUtf8(),
+                                    QByteArray("\xFF\xFE") +
+                                        QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)};
+    for (const QByteArray& bytes : encodings) {
+        QFile other(dir.filePath(QStringLiteral("other.bas")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(bytes);
+        other.close();
+        parser.SetCodeFile(other.fileName());
+        ASSERT_EQ(parser.CodeModule().Members.size(), 1);
+        EXPECT_EQ(parser.CodeModule().Members.first().Name, QString::fromUtf8("Gr\u00FC\u00DFe"));
+    }
 }
 
 TEST(AdlarParser, ACodeModuleIsReadThroughItsLines)
