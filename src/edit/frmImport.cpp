@@ -249,6 +249,7 @@ bool frmImport::InternalCategory() const
 
 void frmImport::SetCategory(qint32 categoryID, bool internalCategory)
 {
+    QUARRY_PROC("frmImport.SetCategory");
     const qsizetype i = m_categories.indexOf(std::pair<qint32, bool>(categoryID, internalCategory));
     if (i >= 0)
         cboCategory->setCurrentIndex(int(i));

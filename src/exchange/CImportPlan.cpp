@@ -12,6 +12,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QString CImportPlan::ParameterText(const CParseMember& member)
 {
+    QUARRY_PROC("CImportPlan.ParameterText");
     if (!member.HasParameters)
         return QStringLiteral("None");
     QString text;
@@ -22,6 +23,7 @@ QString CImportPlan::ParameterText(const CParseMember& member)
 
 QString CImportPlan::ProcedureDescription(const CParseMember& member)
 {
+    QUARRY_PROC("CImportPlan.ProcedureDescription");
     return member.Name + CRLF + CRLF + QStringLiteral("Declaration") + CRLF + member.Declaration + CRLF + CRLF +
            QStringLiteral("Arguments") + CRLF + ParameterText(member) + CRLF + QStringLiteral("Returns") + CRLF +
            (member.ReturnVal.isEmpty() ? QStringLiteral("Nothing") : member.ReturnVal);
