@@ -114,7 +114,7 @@ void frmQuarry::BuildMenus()
     // like the rest; those that would write refuse when the user library is read-only.
     QMenu* file = bar->addMenu(res.mnuFile());
     AddMenuItem(file, 2, res.mnuExport(), nullptr);
-    AddMenuItem(file, 3, QStringLiteral("I&mport"), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 3, QStringLiteral("I&mport"), &frmQuarry::ImportClassModule);
     file->addSeparator();
     AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
     file->addSeparator();
@@ -416,6 +416,13 @@ void frmQuarry::AddCategory()
 {
     QUARRY_PROC("frmQuarry.AddCategory");
     ucsb->AddCategory();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::ImportClassModule()
+{
+    QUARRY_PROC("frmQuarry.ImportClassModule");
+    ucsb->ImportClassModule();
     SetMenuToolbarOptions();
 }
 

@@ -75,6 +75,7 @@ private:
     void UserWriteCommand();
     void AddCategory();
     void AddClassModule();
+    void ImportClassModule();
     void AddProcedureMember();
     void EditCategory();
     void EditClassOrModule();

@@ -67,6 +67,9 @@ public:
     void EditClassOrModule();
     void AddProcedureMember();
     void EditProcedureOrMember();
+    // The Import command: a source file, or a component of the open project, becomes a new class or module with one
+    // item per procedure, property and declaration section, all written in one transaction.
+    void ImportClassModule();
 
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }

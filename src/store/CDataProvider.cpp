@@ -659,6 +659,39 @@ qint32 CDataProvider::AddClassModule(const CItemDetails& d, bool withExample, co
     return id;
 }
 
+qint32 CDataProvider::AddClassModuleWithChildren(const CItemDetails& classModule, const QList<CItemDetails>& children,
+                                                 const QString& userName, QList<qint32>* childIDs)
+{
+    QUARRY_PROC("CDataProvider.AddClassModuleWithChildren");
+    qint32 id = 0;
+    QList<qint32> ids;
+    WriteWithRetry("CDataProvider.AddClassModuleWithChildren", [&]() {
+        ids.clear();
+        Recordset& rs = *m_ucLookup;
+        rs.AddNew();
+        id = rs.Field(QStringLiteral("ItemID")).toInt();
+        SetNewItemColumns(rs, classModule, userName);
+        SetTextColumn(rs, "Notes", classModule.Notes);
+        rs.Update();
+        CItemDetails child;
+        for (const CItemDetails& d : children) {
+            d.AssignTo(child);
+            child.ParentID = QString::number(id);
+            child.InternalCodeParent = false;
+            rs.AddNew();
+            ids << rs.Field(QStringLiteral("ItemID")).toInt();
+            SetNewItemColumns(rs, child, userName);
+            SetColouredColumns(rs, "Code", "CodeRTF", child.Code);
+            SetTextColumn(rs, "Notes", child.Notes);
+            rs.SetField(QStringLiteral("Declaration"), child.Declaration);
+            rs.Update();
+        }
+    });
+    if (childIDs)
+        *childIDs = ids;
+    return id;
+}
+
 qint32 CDataProvider::AddProcedureMember(const CItemDetails& d, bool withCode, bool withNotes, bool withExample,
                                          const QString& userName)
 {

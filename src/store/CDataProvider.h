@@ -88,6 +88,10 @@ public:
     qint32 AddClassModule(const CItemDetails& details, bool withExample, const QString& userName);
     qint32 AddProcedureMember(const CItemDetails& details, bool withCode, bool withNotes, bool withExample,
                               const QString& userName);
+    // A class or module with its children (their ParentID is the new item's id), written in one transaction: after
+    // a failure none of them is in the library. Returns the new id; childIDs receives the children's ids in order.
+    qint32 AddClassModuleWithChildren(const CItemDetails& classModule, const QList<CItemDetails>& children,
+                                      const QString& userName, QList<qint32>* childIDs = nullptr);
     // Updates edit the current user item. With a valid expectedStamp the item's stamp (DateModified, else
     // DateCreated) is compared with it inside the same write: when another user saved in between, nothing is
     // written and QuarryErr::StampChanged is raised, so the caller can ask before overwriting.

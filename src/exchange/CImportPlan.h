@@ -1,0 +1,30 @@
+#pragma once
+
+#include "exchange/CParseCodeModule.h"
+#include "store/CItemDetails.h"
+
+#include <QList>
+#include <QString>
+
+// What importing parsed code writes: the new class or module, and its children in the order they are added (the
+// declaration section, each procedure or member, then the properties in the order of their first part). The
+// children's parent is the new class or module, known only once it is written.
+class CImportPlan
+{
+public:
+    CItemDetails ClassModule;
+    QList<CItemDetails> Children;
+
+    // type is ItemType::Module or ItemType::Class; the category is where the new item is filed.
+    static CImportPlan Build(const CParseCodeModule& module, const QString& name, int type, qint32 categoryID,
+                             bool internalCategory);
+
+    static QString DeclarationsTitle() { return QStringLiteral("(Declarations)"); }
+    // The parameter text of a description: each parameter's name, " - " and CR LF, or "None" without parameters.
+    static QString ParameterText(const CParseMember& member);
+    // A procedure's description: name, its declaration, its arguments and what it returns.
+    static QString ProcedureDescription(const CParseMember& member);
+    // The text a preview shows: the declaration lines when there are any, then every member's lines, each part
+    // followed by a line break.
+    static QString PreviewText(const CParseCodeModule& module);
+};
