@@ -17,6 +17,7 @@
 #include "browse/ucItems.h"
 #include "browse/ui/modToolbarIcons.h"
 #include "platform/Mail.h"
+#include "platform/CShellExecute.h"
 #include "platform/Shell.h"
 #include "search/ucBookMark.h"
 #include "search/ucQuickFind.h"
@@ -112,7 +113,7 @@ void frmQuarry::BuildMenus()
     // Commands whose features are not part of this program yet stay in their places and follow the enabling rules
     // like the rest; those that would write refuse when the user library is read-only.
     QMenu* file = bar->addMenu(res.mnuFile());
-    AddMenuItem(file, 2, res.mnuExport(), nullptr);
+    AddMenuItem(file, 2, res.mnuExport(), &frmQuarry::ExportItem);
     AddMenuItem(file, 3, QStringLiteral("I&mport"), &frmQuarry::UserWriteCommand);
     file->addSeparator();
     AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
@@ -127,7 +128,7 @@ void frmQuarry::BuildMenus()
     AddMenuItem(file, 14, res.mnuExit(), &frmQuarry::mnuExit_Click);
 
     QMenu* edit = bar->addMenu(res.mnuTopEdit());
-    AddMenuItem(edit, 16, res.mnuCopy(), nullptr)->setShortcut(QKeySequence::Copy);
+    AddMenuItem(edit, 16, res.mnuCopy(), &frmQuarry::CopyItem)->setShortcut(QKeySequence::Copy);
     AddMenuItem(edit, 17, res.mnuSelectAll(), &frmQuarry::SelectAllText)->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
     AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::EditCategory);
@@ -241,8 +242,8 @@ void frmQuarry::BuildToolbar()
         connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     AddButton(14, QStringLiteral("Search"), res.tlbSearch(), &frmQuarry::Query);
-    AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
-    AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
+    AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), &frmQuarry::CopyItem);
+    AddButton(17, QStringLiteral("Export"), res.tlbExport(), &frmQuarry::ExportItem);
     AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
     AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::AddCategory);
     AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::AddClassModule);
@@ -491,6 +492,19 @@ void frmQuarry::PrintItem()
     ucsb->PrintItem();
 }
 
+void frmQuarry::ExportItem()
+{
+    QUARRY_PROC("frmQuarry.ExportItem");
+    ucsb->ExportItem();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::CopyItem()
+{
+    QUARRY_PROC("frmQuarry.CopyItem");
+    ucsb->CopyItem();
+}
+
 void frmQuarry::ShowHelpContents()
 {
     QUARRY_PROC("frmQuarry.ShowHelpContents");
@@ -500,7 +514,7 @@ void frmQuarry::ShowHelpContents()
 void frmQuarry::ShowWebPage(const QString& path)
 {
     QUARRY_PROC("frmQuarry.ShowWebPage");
-    Shell::OpenUrl(QUrl(AdlarContact::WebSite() + path));
+    CShellExecute().LaunchURL(AdlarContact::WebSite() + path);
 }
 
 void frmQuarry::ContactMaker()

@@ -71,6 +71,8 @@ private:
     void ShowAbout();
     void SelectAllText();
     void PrintItem();
+    void ExportItem();
+    void CopyItem();
     void mnuExit_Click();
     void UserWriteCommand();
     void AddCategory();
