@@ -481,20 +481,24 @@ void CFileProject::Materialize(CFileComponent& component, const QString& name)
     CVBSourceText project = m_text;
     QList<CVBSourceText::Line>& lines = project.Lines();
     int at = -1;
+    int afterHead = -1;
     int sectionStart = int(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).Text.startsWith(QLatin1Char('['))) {
             sectionStart = i;
             break;
         }
-        if (ComponentTypeOf(lines.at(i).Text.section(QLatin1Char('='), 0, 0).trimmed()) != 0)
+        const QString key = lines.at(i).Text.section(QLatin1Char('='), 0, 0).trimmed();
+        if (ComponentTypeOf(key) != 0)
             at = i + 1;
+        // Without components yet, the first one follows the type and the references.
+        else if (key.compare(QStringLiteral("Type"), Qt::CaseInsensitive) == 0 ||
+                 key.compare(QStringLiteral("Reference"), Qt::CaseInsensitive) == 0 ||
+                 key.compare(QStringLiteral("Object"), Qt::CaseInsensitive) == 0)
+            afterHead = i + 1;
     }
-    if (at < 0) {
-        at = sectionStart;
-        while (at > 0 && lines.at(at - 1).Text.trimmed().isEmpty())
-            --at;
-    }
+    if (at < 0)
+        at = afterHead >= 0 ? afterHead : sectionStart;
     const QByteArray end = LineEndOf(project);
     if (at == lines.size() && at > 0 && lines.last().End.isEmpty())
         lines.last().End = end;
