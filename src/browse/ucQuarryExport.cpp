@@ -131,8 +131,9 @@ void ucQuarry::CopyItem()
             return;
         const int type = row->Field(QStringLiteral("Type")).toInt();
         if (type == ItemType::Procedure || type == ItemType::Member || type == ItemType::Property) {
-            Recordset* parent = m_provider->TempCurrentItemDetail(
-                row->Field(QStringLiteral("ParentID")).toInt(), YesNo(row->Field(QStringLiteral("InternalCodeParent"))));
+            Recordset* parent =
+                m_provider->TempCurrentItemDetail(row->Field(QStringLiteral("ParentID")).toInt(),
+                                                  YesNo(row->Field(QStringLiteral("InternalCodeParent"))));
             PutOnClipboard(parent->NoMatch() ? QString() : ZLSIfNull(parent->Field(QStringLiteral("Example"))));
         } else if (type == ItemType::Class || type == ItemType::Module) {
             PutOnClipboard(ZLSIfNull(row->Field(QStringLiteral("Example"))));

@@ -84,8 +84,8 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* mess
                 reason = QStringLiteral("the folder is read-only");
             else if (QFileInfo(path).exists() && !QFileInfo(path).isWritable())
                 reason = QStringLiteral("the file is read-only");
-            *message = QStringLiteral("Unable to write the file \"%1\": %2.")
-                           .arg(QDir::toNativeSeparators(path), reason);
+            *message =
+                QStringLiteral("Unable to write the file \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
         }
         file.cancelWriting();
         return false;

@@ -272,10 +272,10 @@ void frmExport::cmdMailTo_Click()
     WaitCursor wait;
     const Mail::MailResult result = ExportTargets::MailText(m_export.Title(), m_export.FullText());
     if (result.Number == Mail::LoginFailed)
-        Prompter::Current().MsgBox(QStringLiteral("Unable to sign on to server") +
-                                       (result.Description.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") +
-                                                                                     result.Description),
-                                   Msg::OKOnly);
+        Prompter::Current().MsgBox(
+            QStringLiteral("Unable to sign on to server") +
+                (result.Description.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + result.Description),
+            Msg::OKOnly);
 }
 
 void frmExport::cmdCancel_Click()

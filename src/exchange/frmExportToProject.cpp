@@ -98,7 +98,8 @@ frmExportToProject::frmExportToProject(QWidget* parent) : QDialog(parent)
             [this]() { CErrHandler::Guarded([this]() { LoadProjectItems(); }); });
     connect(cmdDetail, &QPushButton::clicked, this, [this]() { SetListView(ViewReport); });
     connect(cmdList, &QPushButton::clicked, this, [this]() { SetListView(ViewList); });
-    connect(cmdInsert, &QPushButton::clicked, this, [this]() { CErrHandler::Guarded([this]() { cmdInsert_Click(); }); });
+    connect(cmdInsert, &QPushButton::clicked, this,
+            [this]() { CErrHandler::Guarded([this]() { cmdInsert_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { reject(); });
     connect(cmdHelp, &QPushButton::clicked, this, []() { ShowHelp(HelpTopicExportToProject); });
     connect(lvProjectItems, &QTreeWidget::itemClicked, this, [this]() { optAppend->setChecked(true); });
@@ -166,8 +167,8 @@ void frmExportToProject::SetItemType(int type)
 void frmExportToProject::LoadProjectItems()
 {
     QUARRY_PROC("frmExportToProject.LoadProjectItems");
-    m_components = ProjectListing::LoadProjectItems(*lvProjectItems, ProjectListing::ChosenProject(*cboProject, m_host),
-                                                    false);
+    m_components =
+        ProjectListing::LoadProjectItems(*lvProjectItems, ProjectListing::ChosenProject(*cboProject, m_host), false);
 }
 
 void frmExportToProject::cmdInsert_Click()
@@ -193,11 +194,10 @@ void frmExportToProject::cmdInsert_Click()
             if (row && !row->isSelected())
                 row = nullptr;
             outcome = ProjectExport::AppendModule(*project, m_components, row ? row->text(0) : QString(),
-                                                  m_declarations, m_code,
-                                                  m_title == QStringLiteral("(Declarations)"));
+                                                  m_declarations, m_code, m_title == QStringLiteral("(Declarations)"));
         } else {
-            outcome = ProjectExport::InsertModule(*project, m_components, txtTitle->text(), m_declarations, m_code,
-                                                  asClass);
+            outcome =
+                ProjectExport::InsertModule(*project, m_components, txtTitle->text(), m_declarations, m_code, asClass);
         }
     } catch (...) {
         QApplication::restoreOverrideCursor();

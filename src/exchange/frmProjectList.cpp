@@ -27,7 +27,8 @@ frmProjectList::frmProjectList(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Project"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* lblProject = new QLabel(res.lblSaveIn().replace(QStringLiteral("&Save in"), QStringLiteral("&Project")), this);
+    auto* lblProject =
+        new QLabel(res.lblSaveIn().replace(QStringLiteral("&Save in"), QStringLiteral("&Project")), this);
     cboProject = new QComboBox(this);
     cboProject->setObjectName(QStringLiteral("cboProject"));
     lblProject->setBuddy(cboProject);

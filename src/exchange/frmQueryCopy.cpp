@@ -21,8 +21,8 @@ frmQueryCopy::frmQueryCopy(QWidget* parent) : QDialog(parent)
     const CResourceFile& res = CResourceFile::Instance();
     setWindowTitle(res.frmQueryCopy());
     auto* grid = new QGridLayout(this);
-    auto* lblName = new QLabel(res.lblName().endsWith(QLatin1Char(':')) ? res.lblName().chopped(1) : res.lblName(),
-                               this);
+    auto* lblName =
+        new QLabel(res.lblName().endsWith(QLatin1Char(':')) ? res.lblName().chopped(1) : res.lblName(), this);
     lblProcedure = new QLabel(this);
     lblProcedure->setObjectName(QStringLiteral("lblProcedure"));
     lblProcedure->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -8,7 +8,6 @@
 
 #include <signal.h>
 
-
 bool CShellExecute::Explore(const QString& folder)
 {
     QUARRY_PROC("CShellExecute.Explore");

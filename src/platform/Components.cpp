@@ -33,7 +33,8 @@ std::unique_ptr<ComponentObject> Components::CreateObject(const QString& progId)
     QUARRY_PROC("Components.CreateObject");
     const auto it = Registry().constFind(progId.toLower());
     if (it == Registry().constEnd() || !*it)
-        throw CQuarryError(CannotCreateObject, QStringLiteral("Components"),
-                           QStringLiteral("Component can't create object: nothing is registered as \"%1\".").arg(progId));
+        throw CQuarryError(
+            CannotCreateObject, QStringLiteral("Components"),
+            QStringLiteral("Component can't create object: nothing is registered as \"%1\".").arg(progId));
     return (*it)();
 }

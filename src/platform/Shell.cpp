@@ -25,11 +25,11 @@ bool Perform(const Shell::Launch& launch)
 bool IsTerminalEditor(const QString& program)
 {
     static const QStringList editors = {
-        QStringLiteral("vi"),   QStringLiteral("vim"),  QStringLiteral("nvim"),   QStringLiteral("view"),
-        QStringLiteral("nano"), QStringLiteral("pico"), QStringLiteral("joe"),    QStringLiteral("jed"),
-        QStringLiteral("ne"),   QStringLiteral("mcedit"), QStringLiteral("micro"), QStringLiteral("ed"),
-        QStringLiteral("ex"),   QStringLiteral("kak"),  QStringLiteral("hx"),     QStringLiteral("vis"),
-        QStringLiteral("emacs-nox"), QStringLiteral("mg"), QStringLiteral("zile"), QStringLiteral("helix")};
+        QStringLiteral("vi"),        QStringLiteral("vim"),    QStringLiteral("nvim"),  QStringLiteral("view"),
+        QStringLiteral("nano"),      QStringLiteral("pico"),   QStringLiteral("joe"),   QStringLiteral("jed"),
+        QStringLiteral("ne"),        QStringLiteral("mcedit"), QStringLiteral("micro"), QStringLiteral("ed"),
+        QStringLiteral("ex"),        QStringLiteral("kak"),    QStringLiteral("hx"),    QStringLiteral("vis"),
+        QStringLiteral("emacs-nox"), QStringLiteral("mg"),     QStringLiteral("zile"),  QStringLiteral("helix")};
     return editors.contains(QFileInfo(program).fileName());
 }
 } // namespace

@@ -205,8 +205,8 @@ TEST_F(OpenProjectTest, AnOpenProjectIsWhereTheExportWindowsProjectButtonGoes)
     EXPECT_FALSE(window->MenuItem(72)->isEnabled());
     prompter.files.enqueue(project.path() + QStringLiteral("/Demo.vbp"));
     window->MenuItem(71)->trigger();
-    ASSERT_NE(window->ProjectHost(), nullptr) << (prompter.messages.isEmpty() ? std::string()
-                                                                               : prompter.messages.at(0).text.toStdString());
+    ASSERT_NE(window->ProjectHost(), nullptr)
+        << (prompter.messages.isEmpty() ? std::string() : prompter.messages.at(0).text.toStdString());
     EXPECT_EQ(window->VBInstance(), window->ProjectHost());
     EXPECT_TRUE(window->MenuItem(72)->isEnabled());
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblProject"))->text(), QStringLiteral("Project: Demo"));

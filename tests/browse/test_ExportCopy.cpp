@@ -15,12 +15,12 @@
 #include "store/modItemKeys.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -45,7 +45,8 @@ protected:
                QStringLiteral("Private Const Rate = 2"));
         twice = AddRow(uc, ItemType::Procedure, QStringLiteral("Twice"), module, false, strings, true, false, false, 1,
                        QStringLiteral("Public Function Twice(x)\r\n  Twice = x * Rate\r\nEnd Function"));
-        const qint32 plain = AddRow(uc, ItemType::Module, QStringLiteral("modPlain"), strings, true, strings, true, false);
+        const qint32 plain =
+            AddRow(uc, ItemType::Module, QStringLiteral("modPlain"), strings, true, strings, true, false);
         lone = AddRow(uc, ItemType::Procedure, QStringLiteral("Lone"), plain, false, strings, true, false, false, 1,
                       QStringLiteral("Public Sub Lone()\r\nEnd Sub"));
         cls = AddRow(uc, ItemType::Class, QStringLiteral("CStack"), strings, true, strings, true, false);
@@ -91,8 +92,9 @@ TEST_F(ExportCopyTest, ExportingAProcedureToTheClipboardBringsItsDeclarationsFir
     Script([](QDialog& d) { dynamic_cast<frmExport&>(d).cmdClipboard->click(); });
     window->MenuItem(2)->trigger();
     EXPECT_EQ(shown, QStringList{QStringLiteral("frmExport")});
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              QStringLiteral("Private Const Rate = 2\r\nPublic Function Twice(x)\r\n  Twice = x * Rate\r\nEnd Function"));
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QStringLiteral("Private Const Rate = 2\r\nPublic Function Twice(x)\r\n  Twice = x * Rate\r\nEnd Function"));
 }
 
 TEST_F(ExportCopyTest, TheExportWindowIsFilledFromTheItemOnShow)
@@ -134,7 +136,8 @@ TEST_F(ExportCopyTest, ExportingAClassToAFileWritesTheHeaderOnlyForDotCls)
         if (name.endsWith(QStringLiteral(".cls"))) {
             EXPECT_TRUE(bytes.startsWith("VERSION 1.0 CLASS\r\nBEGIN\r\nMultiUse = -1  'True\r\nEnd\r\n"
                                          "Attribute VB_Name = \"CStack\"\r\n"));
-            EXPECT_TRUE(bytes.endsWith("Attribute VB_Ext_KEY = \"Top_Level\" ,\"Yes\"\r\n" + body)) << bytes.constData();
+            EXPECT_TRUE(bytes.endsWith("Attribute VB_Ext_KEY = \"Top_Level\" ,\"Yes\"\r\n" + body))
+                << bytes.constData();
         } else {
             EXPECT_EQ(bytes, body) << name.toStdString();
         }

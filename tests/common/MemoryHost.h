@@ -27,7 +27,10 @@ public:
             --n;
         return n;
     }
-    QString Lines(int start, int count) const override { return lines.mid(start - 1, count).join(QStringLiteral("\r\n")); }
+    QString Lines(int start, int count) const override
+    {
+        return lines.mid(start - 1, count).join(QStringLiteral("\r\n"));
+    }
     void InsertLines(int line, const QString& text) override
     {
         QStringList added = text.split(QStringLiteral("\r\n"));

@@ -58,15 +58,15 @@ TEST(ExportFile, TheClassHeaderGoesOnlyIntoDotClsFiles)
         const char* name;
         bool header;
     } cases[] = {
-        {"CStack.cls", true},  {"CStack.CLS", false}, {"CStack.Cls", false},     {"CStack.bas", false},
-        {"CStack.txt", false}, {"CStack", false},     {"CStack.cls.x", false},   {"my.cls/CStack", false},
+        {"CStack.cls", true},  {"CStack.CLS", false}, {"CStack.Cls", false},   {"CStack.bas", false},
+        {"CStack.txt", false}, {"CStack", false},     {"CStack.cls.x", false}, {"my.cls/CStack", false},
         {"a.b.cls", true},     {".cls", true},        {"CStack.clss", false},
     };
     for (const auto& c : cases) {
         const QString path = dir.path() + QLatin1Char('/') + QString::fromLatin1(c.name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        const ExportFileResult r = WriteExportFile(path, QStringLiteral("CStack"), QString(),
-                                                   QStringLiteral("Private m As Long\r\n"));
+        const ExportFileResult r =
+            WriteExportFile(path, QStringLiteral("CStack"), QString(), QStringLiteral("Private m As Long\r\n"));
         ASSERT_EQ(r.Result, ExportFileResult::Written) << c.name << " " << r.Message.toStdString();
         // No dependencies: the declarations text is empty, so the text starts with an empty line.
         const QByteArray body = "\r\nPrivate m As Long\r\n";
@@ -78,8 +78,9 @@ TEST(ExportFile, WritesWindows1252WithCrLfWhateverTheTextCameWith)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/modPrice.bas");
-    const ExportFileResult r = WriteExportFile(path, QStringLiteral("modPrice"), QStringLiteral("Const E = \"\u20AC\"\n"),
-                                               QStringLiteral("Sub Caf\u00E9()\nEnd Sub\rX\r\n"));
+    const ExportFileResult r =
+        WriteExportFile(path, QStringLiteral("modPrice"), QStringLiteral("Const E = \"\u20AC\"\n"),
+                        QStringLiteral("Sub Caf\u00E9()\nEnd Sub\rX\r\n"));
     ASSERT_EQ(r.Result, ExportFileResult::Written);
     EXPECT_EQ(ReadAll(path), QByteArray("Const E = \"\x80\"\r\n\r\nSub Caf\xE9()\r\nEnd Sub\r\nX\r\n"));
 }
@@ -93,7 +94,8 @@ TEST(ExportFile, UnencodableTextIsReportedAndNothingIsWrittenUntilTheUserAgrees)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old bytes");
     }
-    ExportFileResult r = WriteExportFile(path, QStringLiteral("modOld"), QString(), QStringLiteral("' \u0416\u4E2D\u0416"));
+    ExportFileResult r =
+        WriteExportFile(path, QStringLiteral("modOld"), QString(), QStringLiteral("' \u0416\u4E2D\u0416"));
     EXPECT_EQ(r.Result, ExportFileResult::Unencodable);
     EXPECT_EQ(r.Characters, QStringLiteral("\u0416\u4E2D"));
     EXPECT_TRUE(r.Message.contains(QStringLiteral("\u0416\u4E2D")));
@@ -107,8 +109,8 @@ TEST(ExportFile, UnencodableTextIsReportedAndNothingIsWrittenUntilTheUserAgrees)
 TEST(ExportFile, AFileThatCannotBeWrittenIsNamedAndTheOldOneKept)
 {
     QTemporaryDir dir;
-    const ExportFileResult missing =
-        WriteExportFile(dir.path() + QStringLiteral("/no/such/folder/x.bas"), QString(), QString(), QStringLiteral("x"));
+    const ExportFileResult missing = WriteExportFile(dir.path() + QStringLiteral("/no/such/folder/x.bas"), QString(),
+                                                     QString(), QStringLiteral("x"));
     EXPECT_EQ(missing.Result, ExportFileResult::Failed);
     EXPECT_TRUE(missing.Message.contains(QStringLiteral("folder does not exist"))) << missing.Message.toStdString();
     // A folder where the file should go cannot be replaced by it.

@@ -14,7 +14,8 @@ namespace
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -121,7 +122,8 @@ TEST_F(ExportTargetsTest, ALongBodyGoesToTheMailProgramAsAnAttachedFile)
     ASSERT_EQ(launches.size(), 1);
     EXPECT_EQ(launches.at(0).What, Shell::Launch::DesktopOpen);
     EXPECT_TRUE(launches.at(0).Target.startsWith(QStringLiteral("mailto:?subject=TrimNulls&body=Sub%20A")));
-    EXPECT_TRUE(launches.at(0).Target.endsWith(QStringLiteral("%0D%0AEnd%20Sub"))) << launches.at(0).Target.toStdString();
+    EXPECT_TRUE(launches.at(0).Target.endsWith(QStringLiteral("%0D%0AEnd%20Sub")))
+        << launches.at(0).Target.toStdString();
 
     launches.clear();
     const QString body = QStringLiteral("' a long line of code\r\n").repeated(200);

@@ -183,11 +183,11 @@ TEST_F(ExportToProjectTest, AppendingPutsDependenciesAfterTheDeclarationsAndTheP
     EXPECT_TRUE(w.optAppend->isChecked()) << "choosing a component means appending to it";
     w.cmdInsert->click();
     EXPECT_EQ(w.Action(), frmExportToProject::ActionInserted);
-    EXPECT_EQ(host.projects.at(0)->components.at(0)->module.lines,
-              QStringList({QStringLiteral("Option Explicit"), QStringLiteral("Private x As Long"),
-                           QStringLiteral("Private Const Rate = 2"), QString(), QStringLiteral("Sub Main()"),
-                           QStringLiteral("End Sub"), QStringLiteral("Function Twice(x)"),
-                           QStringLiteral("End Function")}));
+    EXPECT_EQ(
+        host.projects.at(0)->components.at(0)->module.lines,
+        QStringList({QStringLiteral("Option Explicit"), QStringLiteral("Private x As Long"),
+                     QStringLiteral("Private Const Rate = 2"), QString(), QStringLiteral("Sub Main()"),
+                     QStringLiteral("End Sub"), QStringLiteral("Function Twice(x)"), QStringLiteral("End Function")}));
 }
 
 // From the export window's Project button into a project on disk.

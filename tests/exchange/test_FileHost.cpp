@@ -9,18 +9,18 @@
 
 namespace
 {
-const QByteArray ProjectBytes =
-    "Type=Exe\r\n"
-    "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\Windows\\System32\\stdole2.tlb#OLE Automation\r\n"
-    "Form=frmMain.frm\r\n"
-    "Module=modUtil; modUtil.bas\r\n"
-    "Class=CThing; Classes\\CThing.cls\r\n"
-    "ResFile32=\"Demo.RES\"\r\n"
-    "Startup=\"frmMain\"\r\n"
-    "Name=\"Demo\"\r\n"
-    "\r\n"
-    "[MS Transaction Server]\r\n"
-    "AutoRefresh=1\r\n";
+const QByteArray ProjectBytes = "Type=Exe\r\n"
+                                "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\.."
+                                "\\Windows\\System32\\stdole2.tlb#OLE Automation\r\n"
+                                "Form=frmMain.frm\r\n"
+                                "Module=modUtil; modUtil.bas\r\n"
+                                "Class=CThing; Classes\\CThing.cls\r\n"
+                                "ResFile32=\"Demo.RES\"\r\n"
+                                "Startup=\"frmMain\"\r\n"
+                                "Name=\"Demo\"\r\n"
+                                "\r\n"
+                                "[MS Transaction Server]\r\n"
+                                "AutoRefresh=1\r\n";
 
 const QByteArray FormHeader = "VERSION 5.00\r\n"
                               "Begin VB.Form frmMain \r\n"
@@ -75,7 +75,9 @@ protected:
         Write("modUtil.bas", ModuleBytes);
         QDir().mkpath(Path("Classes"));
         Write("Classes/CThing.cls", ClassBytes);
-        Write("Demo.RES", QByteArray("\0\0\0\x20" "binary", 10));
+        Write("Demo.RES", QByteArray("\0\0\0\x20"
+                                     "binary",
+                                     10));
     }
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
     void Write(const QString& name, const QByteArray& bytes)
@@ -192,11 +194,14 @@ TEST_F(FileHostTest, ExportRoundTripKeepsEveryOtherByte)
                                               "    AddTwo = x + Two\r\n"
                                               "End Function\r\n"));
     const QByteArray form = Read("frmMain.frm");
-    EXPECT_TRUE(form.startsWith(FormHeader + "Option Explicit\r\nPrivate Const Two = 2\r\n\r\nPrivate Sub cmdGo_Click()"))
+    EXPECT_TRUE(
+        form.startsWith(FormHeader + "Option Explicit\r\nPrivate Const Two = 2\r\n\r\nPrivate Sub cmdGo_Click()"))
         << form.constData();
     EXPECT_TRUE(form.endsWith("End Sub\r\nPublic Function AddTwo(x)\r\n    AddTwo = x + Two\r\nEnd Function\r\n"));
     EXPECT_EQ(Read("Classes/CThing.cls"), ClassBytes);
-    EXPECT_EQ(Read("Demo.RES"), QByteArray("\0\0\0\x20" "binary", 10));
+    EXPECT_EQ(Read("Demo.RES"), QByteArray("\0\0\0\x20"
+                                           "binary",
+                                           10));
 
     // Read back as a project again: the new module is listed and its code is what was sent.
     auto again = Open();
@@ -229,11 +234,14 @@ TEST_F(FileHostTest, ANewClassGetsItsHeaderAndAProjectLine)
     ASSERT_EQ(ProjectExport::InsertModule(p, table, QStringLiteral("CStack"), QString(),
                                           QStringLiteral("Private m As Long"), true),
               ProjectExport::Outcome::Inserted);
-    EXPECT_TRUE(Read("CStack.cls").startsWith("VERSION 1.0 CLASS\r\nBEGIN\r\nMultiUse = -1  'True\r\nEnd\r\n"
-                                              "Attribute VB_Name = \"CStack\"\r\n"));
-    EXPECT_TRUE(Read("CStack.cls").endsWith("Attribute VB_Ext_KEY = \"Top_Level\" ,\"Yes\"\r\n\r\nPrivate m As Long\r\n"));
-    EXPECT_TRUE(Read("Demo.vbp").contains("Module=modUtil; modUtil.bas\r\nClass=CThing; Classes\\CThing.cls\r\n"
-                                          "ResFile32=\"Demo.RES\"\r\nClass=CStack; CStack.cls\r\nStartup"));
+    EXPECT_TRUE(Read("CStack.cls")
+                    .startsWith("VERSION 1.0 CLASS\r\nBEGIN\r\nMultiUse = -1  'True\r\nEnd\r\n"
+                                "Attribute VB_Name = \"CStack\"\r\n"));
+    EXPECT_TRUE(
+        Read("CStack.cls").endsWith("Attribute VB_Ext_KEY = \"Top_Level\" ,\"Yes\"\r\n\r\nPrivate m As Long\r\n"));
+    EXPECT_TRUE(Read("Demo.vbp")
+                    .contains("Module=modUtil; modUtil.bas\r\nClass=CThing; Classes\\CThing.cls\r\n"
+                              "ResFile32=\"Demo.RES\"\r\nClass=CStack; CStack.cls\r\nStartup"));
     // Names already in the project, or not legal, are refused before anything is written.
     const QStringList before = Files();
     const auto table2 = ProjectExport::ComponentTable(p, false);
@@ -253,7 +261,9 @@ TEST_F(FileHostTest, AppendingToAResourceFileOrToNothingIsRefused)
               ProjectExport::Outcome::CannotAppend);
     EXPECT_EQ(ProjectExport::AppendModule(p, table, QString(), QString(), QStringLiteral("x"), false),
               ProjectExport::Outcome::NoSelection);
-    EXPECT_EQ(Read("Demo.RES"), QByteArray("\0\0\0\x20" "binary", 10));
+    EXPECT_EQ(Read("Demo.RES"), QByteArray("\0\0\0\x20"
+                                           "binary",
+                                           10));
     EXPECT_EQ(ProjectExport::Message(ProjectExport::Outcome::CannotAppend, false),
               QStringLiteral("You cannot append to this type of item"));
 }
@@ -362,13 +372,13 @@ TEST(ProjectExport, NameRules)
         QString name;
         bool legal;
     } cases[] = {
-        {QStringLiteral("modA"), true},         {QStringLiteral("a1_b2"), true},
+        {QStringLiteral("modA"), true},          {QStringLiteral("a1_b2"), true},
         {QStringLiteral("\u00E9t\u00E9"), true}, {QStringLiteral("\u00C9cole_2"), true},
-        {QStringLiteral("x\u00FF"), true},      {QStringLiteral("1abc"), false},
-        {QStringLiteral("_abc"), false},        {QStringLiteral("a b"), false},
-        {QStringLiteral("a-b"), false},         {QString(), false},
-        {QStringLiteral("a\u00D7b"), false},    {QStringLiteral("a\u00F7b"), true},
-        {QStringLiteral("\u0416"), false},      {QStringLiteral("a."), false},
+        {QStringLiteral("x\u00FF"), true},       {QStringLiteral("1abc"), false},
+        {QStringLiteral("_abc"), false},         {QStringLiteral("a b"), false},
+        {QStringLiteral("a-b"), false},          {QString(), false},
+        {QStringLiteral("a\u00D7b"), false},     {QStringLiteral("a\u00F7b"), true},
+        {QStringLiteral("\u0416"), false},       {QStringLiteral("a."), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProjectExport::IsLegalName(c.name), c.legal) << c.name.toStdString();

@@ -22,18 +22,72 @@ const QSet<QString>& KnownKeys()
 {
     static const QSet<QString> keys = [] {
         QSet<QString> k;
-        for (const char* key :
-             {"Type", "Reference", "Object", "Module", "Class", "Form", "UserControl", "PropertyPage", "UserDocument",
-              "Designer", "RelatedDoc", "ResFile32", "IconForm", "Startup", "HelpFile", "Title", "ExeName32",
-              "Command32", "Name", "HelpContextID", "Description", "CompatibleMode", "CompatibleEXE32", "MajorVer",
-              "MinorVer", "RevisionVer", "AutoIncrementVer", "ServerSupportFiles", "VersionComments",
-              "VersionCompanyName", "VersionFileDescription", "VersionLegalCopyright", "VersionLegalTrademarks",
-              "VersionProductName", "CondComp", "CompilationType", "OptimizationType", "FavorPentiumPro(tm)",
-              "CodeViewDebugInfo", "NoAliasing", "BoundsCheck", "OverflowCheck", "FlPointCheck", "FDIVCheck",
-              "UnroundedFP", "StartMode", "Unattended", "Retained", "ThreadPerObject", "MaxNumberOfThreads",
-              "ThreadingModel", "DebugStartupOption", "DebugStartupComponent", "UseExistingBrowser",
-              "NoControlUpgrade", "Path32", "DllBaseAddress", "RemoveUnusedControlInfo", "IconFile",
-              "ExeName", "Path", "Command", "ResFile", "VersionCompany", "BackCompatible", "AutoRefresh"})
+        for (const char* key : {"Type",
+                                "Reference",
+                                "Object",
+                                "Module",
+                                "Class",
+                                "Form",
+                                "UserControl",
+                                "PropertyPage",
+                                "UserDocument",
+                                "Designer",
+                                "RelatedDoc",
+                                "ResFile32",
+                                "IconForm",
+                                "Startup",
+                                "HelpFile",
+                                "Title",
+                                "ExeName32",
+                                "Command32",
+                                "Name",
+                                "HelpContextID",
+                                "Description",
+                                "CompatibleMode",
+                                "CompatibleEXE32",
+                                "MajorVer",
+                                "MinorVer",
+                                "RevisionVer",
+                                "AutoIncrementVer",
+                                "ServerSupportFiles",
+                                "VersionComments",
+                                "VersionCompanyName",
+                                "VersionFileDescription",
+                                "VersionLegalCopyright",
+                                "VersionLegalTrademarks",
+                                "VersionProductName",
+                                "CondComp",
+                                "CompilationType",
+                                "OptimizationType",
+                                "FavorPentiumPro(tm)",
+                                "CodeViewDebugInfo",
+                                "NoAliasing",
+                                "BoundsCheck",
+                                "OverflowCheck",
+                                "FlPointCheck",
+                                "FDIVCheck",
+                                "UnroundedFP",
+                                "StartMode",
+                                "Unattended",
+                                "Retained",
+                                "ThreadPerObject",
+                                "MaxNumberOfThreads",
+                                "ThreadingModel",
+                                "DebugStartupOption",
+                                "DebugStartupComponent",
+                                "UseExistingBrowser",
+                                "NoControlUpgrade",
+                                "Path32",
+                                "DllBaseAddress",
+                                "RemoveUnusedControlInfo",
+                                "IconFile",
+                                "ExeName",
+                                "Path",
+                                "Command",
+                                "ResFile",
+                                "VersionCompany",
+                                "BackCompatible",
+                                "AutoRefresh"})
             k.insert(QString::fromLatin1(key).toLower());
         return k;
     }();
@@ -63,7 +117,8 @@ bool ReadFile(const QString& path, QByteArray& bytes, QString* message)
     }
     bytes = file.readAll();
     if (bytes.contains('\0')) {
-        *message = QStringLiteral("The file %1 is not a Visual Basic text file: it holds binary data.").arg(Quote(path));
+        *message =
+            QStringLiteral("The file %1 is not a Visual Basic text file: it holds binary data.").arg(Quote(path));
         return false;
     }
     return true;
@@ -116,10 +171,14 @@ bool ResolvePath(const QString& folder, QString relative, QString& resolved, QSt
 int ComponentTypeOf(const QString& key)
 {
     static const QList<std::pair<QString, int>> types = {
-        {QStringLiteral("module"), VBHost::StdModule},        {QStringLiteral("class"), VBHost::ClassModule},
-        {QStringLiteral("form"), VBHost::VBForm},             {QStringLiteral("usercontrol"), VBHost::UserControl},
-        {QStringLiteral("propertypage"), VBHost::PropPage},   {QStringLiteral("userdocument"), VBHost::DocObject},
-        {QStringLiteral("designer"), VBHost::ActiveXDesigner}, {QStringLiteral("relateddoc"), VBHost::RelatedDocument},
+        {QStringLiteral("module"), VBHost::StdModule},
+        {QStringLiteral("class"), VBHost::ClassModule},
+        {QStringLiteral("form"), VBHost::VBForm},
+        {QStringLiteral("usercontrol"), VBHost::UserControl},
+        {QStringLiteral("propertypage"), VBHost::PropPage},
+        {QStringLiteral("userdocument"), VBHost::DocObject},
+        {QStringLiteral("designer"), VBHost::ActiveXDesigner},
+        {QStringLiteral("relateddoc"), VBHost::RelatedDocument},
         {QStringLiteral("resfile32"), VBHost::ResFile},
     };
     for (const auto& [name, type] : types) {
@@ -140,7 +199,8 @@ bool IsProcedureStart(const QString& line)
 bool IsBlankOrComment(const QString& line)
 {
     const QString t = line.trimmed();
-    return t.isEmpty() || t.startsWith(QLatin1Char('\'')) || t.startsWith(QStringLiteral("Rem "), Qt::CaseInsensitive) ||
+    return t.isEmpty() || t.startsWith(QLatin1Char('\'')) ||
+           t.startsWith(QStringLiteral("Rem "), Qt::CaseInsensitive) ||
            t.compare(QStringLiteral("Rem"), Qt::CaseInsensitive) == 0;
 }
 
@@ -301,7 +361,8 @@ bool CFileComponent::Load(QString* message)
     QString problem;
     const int header = text.HeaderLineCount(&problem);
     if (header < 0) {
-        *message = QStringLiteral("The file %1 cannot be read as Visual Basic source: %2.").arg(Quote(m_file.Path), problem);
+        *message =
+            QStringLiteral("The file %1 cannot be read as Visual Basic source: %2.").arg(Quote(m_file.Path), problem);
         return false;
     }
     if (m_name.isEmpty())
@@ -409,8 +470,9 @@ std::unique_ptr<CFileProject> CFileProject::Open(const QString& path, QString* m
         paths.insert(resolved);
         auto component = std::make_unique<CFileComponent>(*project, name, type, resolved);
         if (!component->Load(&problem)) {
-            *message = problem + QStringLiteral(" (listed in the project %1). Nothing was changed.")
-                                     .arg(Quote(project->m_file.Path));
+            *message =
+                problem +
+                QStringLiteral(" (listed in the project %1). Nothing was changed.").arg(Quote(project->m_file.Path));
             return nullptr;
         }
         if (project->NameTaken(component->Name(), nullptr) && type != VBHost::ResFile &&
@@ -462,8 +524,8 @@ void CFileProject::Materialize(CFileComponent& component, const QString& name)
     if (!ProjectExport::IsLegalName(name))
         Fail(QuarryErr::InvalidArgument, QStringLiteral("\"%1\" is not a legal component name.").arg(name));
     if (NameTaken(name, &component))
-        Fail(QuarryErr::DuplicateKey, QStringLiteral("The project %1 already has a component named %2.")
-                                          .arg(m_name, name));
+        Fail(QuarryErr::DuplicateKey,
+             QStringLiteral("The project %1 already has a component named %2.").arg(m_name, name));
     const bool isClass = component.m_type == VBHost::ClassModule;
     const QString folder = QFileInfo(m_file.Path).absolutePath();
     const QString extension = isClass ? QStringLiteral(".cls") : QStringLiteral(".bas");
@@ -502,9 +564,9 @@ void CFileProject::Materialize(CFileComponent& component, const QString& name)
     const QByteArray end = LineEndOf(project);
     if (at == lines.size() && at > 0 && lines.last().End.isEmpty())
         lines.last().End = end;
-    lines.insert(at, {(isClass ? QStringLiteral("Class=") : QStringLiteral("Module=")) + name +
-                          QStringLiteral("; ") + fileName,
-                      end});
+    lines.insert(
+        at, {(isClass ? QStringLiteral("Class=") : QStringLiteral("Module=")) + name + QStringLiteral("; ") + fileName,
+             end});
 
     // The module first, so a project line never points at a file that is not there.
     QString message;

@@ -18,8 +18,7 @@ void FillProjects(QComboBox& cboProject, VBHost::Host& host);
 // The project chosen in the list (position = list index + 1), or nullptr.
 VBHost::Project* ChosenProject(const QComboBox& cboProject, VBHost::Host* host);
 // Lists the project's components of the listed types (name, type name) and returns the component table.
-QList<ProjectExport::ComponentEntry> LoadProjectItems(QTreeWidget& list, VBHost::Project* project,
-                                                      bool importChooser);
+QList<ProjectExport::ComponentEntry> LoadProjectItems(QTreeWidget& list, VBHost::Project* project, bool importChooser);
 // Two columns (name, type), sortable by a click on a header.
 void SetUpList(QTreeWidget& list);
 } // namespace ProjectListing
