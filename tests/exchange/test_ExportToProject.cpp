@@ -272,3 +272,22 @@ TEST_F(ExportWindowProjectTest, ANewModuleIsWrittenBesideTheProjectAndTheWindowC
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
     EXPECT_EQ(project.readAll(), QByteArray("Type=Exe\r\nModule=TrimNullsmod; TrimNullsmod.bas\r\nName=\"Demo\"\r\n"));
 }
+
+TEST_F(ExportToProjectTest, TextTheProjectFilesCannotHoldIsNamedAndTheUserMayStop)
+{
+    for (int answer : {Msg::Cancel, Msg::OK}) {
+        prompter.messages.clear();
+        prompter.answers.enqueue(answer);
+        frmExportToProject w;
+        w.SetVBInstance(&host);
+        w.SetTitle(QStringLiteral("Greet"));
+        w.SetCode(QStringLiteral("Sub Greet()\r\n  MsgBox \"\u041F\u0440\u0438\u0432\u0435\u0442\"\r\nEnd Sub"));
+        w.SetItemType(ItemType::Procedure);
+        w.cmdInsert->click();
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_TRUE(prompter.messages.at(0).text.contains(QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442")));
+        EXPECT_EQ(w.Action(), answer == Msg::OK ? int(frmExportToProject::ActionInserted)
+                                                : int(frmExportToProject::ActionCancelled));
+        EXPECT_EQ(host.projects.at(0)->ComponentCount(), answer == Msg::OK ? 7 : 6);
+    }
+}
