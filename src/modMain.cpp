@@ -9,6 +9,7 @@
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
 #include "browse/frmQuarry.h"
+#include "browse/ui/Connect.h"
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "platform/ui/CQtPrompter.h"
@@ -226,8 +227,17 @@ int modMain::Main()
     QGuiApplication::setDesktopFileName(QStringLiteral("example.adlar.Quarry"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quarry")));
 
+    // The add-in's windows are the program's own: the one main window, loaded by start-up when it is missing.
+    Connect::Register();
+    Connect::SetWindows({[]() { return g_main.get(); }, []() { return StartUp() ? g_main.get() : nullptr; }, {}});
+
     bool started = false;
     CErrHandler::Guarded([&]() { started = StartUp(); });
+    // quarry --project FILE.vbp|FILE.vbg opens that project as File > Open Project does.
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype projectAt = arguments.indexOf(QStringLiteral("--project"));
+    if (started && projectAt > 0 && projectAt + 1 < arguments.size())
+        CErrHandler::Guarded([&]() { g_main->OpenProject(arguments.at(projectAt + 1)); });
     int code = 0;
     if (CErrHandler::Instance().ProgramEnding())
         code = 1;

@@ -16,8 +16,13 @@
 #include "browse/frmCustomizeToolbar.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ucItems.h"
+#include "browse/ui/Connect.h"
 #include "browse/ui/modToolbarIcons.h"
+#include "exchange/host/CFileHost.h"
+#include "platform/CShellExecute.h"
+#include "platform/Components.h"
 #include "platform/Mail.h"
+#include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "search/ucBookMark.h"
 #include "search/ucQuickFind.h"
@@ -28,6 +33,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -51,6 +57,10 @@ frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(par
     m_statusReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
     statusBar()->addPermanentWidget(m_statusReadOnly);
     m_statusReadOnly->hide();
+    m_statusProject = new QLabel(this);
+    m_statusProject->setObjectName(QStringLiteral("lblProject"));
+    statusBar()->addPermanentWidget(m_statusProject);
+    m_statusProject->hide();
     ucsb = new ucQuarry(provider, this);
     ucsb->setObjectName(QStringLiteral("ucsb"));
     setCentralWidget(ucsb);
@@ -113,8 +123,12 @@ void frmQuarry::BuildMenus()
     // Commands whose features are not part of this program yet stay in their places and follow the enabling rules
     // like the rest; those that would write refuse when the user library is read-only.
     QMenu* file = bar->addMenu(res.mnuFile());
-    AddMenuItem(file, 2, res.mnuExport(), nullptr);
+    AddMenuItem(file, 2, res.mnuExport(), &frmQuarry::ExportItem);
     AddMenuItem(file, 3, QStringLiteral("I&mport"), &frmQuarry::ImportClassModule);
+    file->addSeparator();
+    connect(AddMenuItem(file, 71, QStringLiteral("Open &Project..."), nullptr), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { OpenProject(); }); });
+    AddMenuItem(file, 72, QStringLiteral("Clos&e Project"), &frmQuarry::CloseProject);
     file->addSeparator();
     AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
     file->addSeparator();
@@ -128,7 +142,7 @@ void frmQuarry::BuildMenus()
     AddMenuItem(file, 14, res.mnuExit(), &frmQuarry::mnuExit_Click);
 
     QMenu* edit = bar->addMenu(res.mnuTopEdit());
-    AddMenuItem(edit, 16, res.mnuCopy(), nullptr)->setShortcut(QKeySequence::Copy);
+    AddMenuItem(edit, 16, res.mnuCopy(), &frmQuarry::CopyItem)->setShortcut(QKeySequence::Copy);
     AddMenuItem(edit, 17, res.mnuSelectAll(), &frmQuarry::SelectAllText)->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
     AddMenuItem(edit, 19, res.mnuEditCategory(), &frmQuarry::EditCategory);
@@ -242,8 +256,8 @@ void frmQuarry::BuildToolbar()
         connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     AddButton(14, QStringLiteral("Search"), res.tlbSearch(), &frmQuarry::Query);
-    AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), nullptr);
-    AddButton(17, QStringLiteral("Export"), res.tlbExport(), nullptr);
+    AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), &frmQuarry::CopyItem);
+    AddButton(17, QStringLiteral("Export"), res.tlbExport(), &frmQuarry::ExportItem);
     AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
     AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::AddCategory);
     AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::AddClassModule);
@@ -352,6 +366,7 @@ void frmQuarry::SetMenuToolbarOptions()
             m_buttons.value(button)->setEnabled(on);
     };
     both(42, 2, m_history->BackEnabled());
+    both(72, 0, m_projectHost != nullptr);
     both(43, 3, m_history->ForwardEnabled());
 
     // What the current item allows.
@@ -499,6 +514,75 @@ void frmQuarry::PrintItem()
     ucsb->PrintItem();
 }
 
+void frmQuarry::ExportItem()
+{
+    QUARRY_PROC("frmQuarry.ExportItem");
+    ucsb->ExportItem();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::CopyItem()
+{
+    QUARRY_PROC("frmQuarry.CopyItem");
+    ucsb->CopyItem();
+}
+
+void frmQuarry::SetVBInstance(VBHost::Host* host)
+{
+    ucsb->SetVBInstance(host);
+}
+
+VBHost::Host* frmQuarry::VBInstance() const
+{
+    return ucsb->VBInstance();
+}
+
+void frmQuarry::OpenProject(const QString& path)
+{
+    QUARRY_PROC("frmQuarry.OpenProject");
+    QString file = path;
+    if (file.isEmpty()) {
+        const QString folder = m_projectHost ? QFileInfo(m_projectHost->FileName()).absolutePath() : QDir::homePath();
+        file = Prompter::Current().OpenFileName(
+            QStringLiteral("Open Project"),
+            QStringLiteral("Visual Basic Projects (*.vbp;*.vbg)|*.vbp;*.vbg|All Files (*.*)|*.*"), folder);
+        if (file.isEmpty())
+            return;
+    }
+    QString message;
+    std::unique_ptr<CFileHost> host = CFileHost::Open(file, &message);
+    if (!host) {
+        Prompter::Current().MsgBox(message, Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
+    CloseProject();
+    Connect::Register();
+    m_connect = Components::CreateObjectAs<Connect>(QString::fromLatin1(Connect::ProgId));
+    m_projectHost = std::move(host);
+    // Opened from outside, as a host started to run the add-in: the window is there at once.
+    m_connect->OnConnection(m_projectHost.get(), Connect::External);
+    QStringList names;
+    for (int i = 1; i <= m_projectHost->ProjectCount(); ++i)
+        names << m_projectHost->ProjectAt(i)->Name();
+    m_statusProject->setText(QStringLiteral("Project: ") + names.join(QStringLiteral(", ")));
+    m_statusProject->setToolTip(QDir::toNativeSeparators(m_projectHost->FileName()));
+    m_statusProject->show();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::CloseProject()
+{
+    QUARRY_PROC("frmQuarry.CloseProject");
+    if (m_connect)
+        m_connect->OnDisconnection(0);
+    m_connect.reset();
+    SetVBInstance(nullptr);
+    m_projectHost.reset();
+    m_statusProject->clear();
+    m_statusProject->hide();
+    SetMenuToolbarOptions();
+}
+
 void frmQuarry::ShowHelpContents()
 {
     QUARRY_PROC("frmQuarry.ShowHelpContents");
@@ -508,7 +592,7 @@ void frmQuarry::ShowHelpContents()
 void frmQuarry::ShowWebPage(const QString& path)
 {
     QUARRY_PROC("frmQuarry.ShowWebPage");
-    Shell::OpenUrl(QUrl(AdlarContact::WebSite() + path));
+    CShellExecute().LaunchURL(AdlarContact::WebSite() + path);
 }
 
 void frmQuarry::ContactMaker()
@@ -635,6 +719,8 @@ void frmQuarry::Form_Unload()
     m_formPos->SaveAdditionalInfo(QStringLiteral("TopPosition"), QString::number(topPos));
     options.SetCurrentKey(ucsb->KeyOnShow());
     CloseHelp();
+    if (m_connect)
+        CloseProject();
     ucsb->Unload();
 }
 

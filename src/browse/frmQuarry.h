@@ -5,7 +5,9 @@
 #include <memory>
 
 class CDataProvider;
+class CFileHost;
 class CFormPos;
+class Connect;
 class CHistoryList;
 class QAction;
 class QActionGroup;
@@ -14,6 +16,10 @@ class QMenu;
 class QToolBar;
 class ucQuarry;
 class ucQuickFind;
+namespace VBHost
+{
+class Host;
+}
 
 // The main window: menus, toolbar, status bar, the navigation history, and the central control.
 class frmQuarry : public QMainWindow
@@ -51,6 +57,16 @@ public:
     QLabel* StatusPanel(int panel) const;
     ucQuickFind* QuickFind() const { return m_quickFind; }
 
+    // The host whose projects the export goes into (given by the add-in connection); nullptr for none.
+    void SetVBInstance(VBHost::Host* host);
+    VBHost::Host* VBInstance() const;
+    // File > Open Project: the project (.vbp) or group (.vbg) on disk is connected as the host; an empty path asks
+    // for the file. A file that cannot be used is said so, and the project open before stays open.
+    void OpenProject(const QString& path = QString());
+    // File > Close Project: the host is disconnected; nothing is written.
+    void CloseProject();
+    CFileHost* ProjectHost() const { return m_projectHost.get(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -71,6 +87,8 @@ private:
     void ShowAbout();
     void SelectAllText();
     void PrintItem();
+    void ExportItem();
+    void CopyItem();
     void mnuExit_Click();
     void UserWriteCommand();
     void AddCategory();
@@ -106,4 +124,7 @@ private:
     int m_codeBase = -1;
     bool m_navigating = true;
     bool m_unloaded = false;
+    QLabel* m_statusProject = nullptr;
+    std::unique_ptr<CFileHost> m_projectHost;
+    std::unique_ptr<Connect> m_connect;
 };

@@ -20,6 +20,10 @@ class ucDetailPane;
 class ucItems;
 class ucOperations;
 class ucQueryResults;
+namespace VBHost
+{
+class Host;
+}
 
 // The central control of the main window: the browser tree on the left, the detail pane on the right, and the
 // operations pane (search results, bookmarks) below. It turns the controls' events into operations on the store.
@@ -70,6 +74,15 @@ public:
     // The Import command: a source file, or a component of the open project, becomes a new class or module with one
     // item per procedure, property and declaration section, all written in one transaction.
     void ImportClassModule();
+
+    // The Export command: the export window for the item on show.
+    void ExportItem();
+    // The Copy command: from the page of the detail pane on show.
+    void CopyItem();
+    // The host whose projects the export window may write into (the project opened by the add-in); nullptr when
+    // there is none.
+    VBHost::Host* VBInstance() const { return m_vbInstance; }
+    void SetVBInstance(VBHost::Host* host) { m_vbInstance = host; }
 
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
@@ -146,4 +159,5 @@ private:
     int m_pendingTop = -1;
     bool m_loading = false;
     int m_codeBase = -1;
+    VBHost::Host* m_vbInstance = nullptr;
 };

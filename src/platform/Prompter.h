@@ -44,6 +44,13 @@ public:
     // File pickers; empty text on cancel. filter is "Name (*.ext)|*.ext|..." as the program's tables hold it.
     virtual QString OpenFileName(const QString& title, const QString& filter, const QString& folder) = 0;
     virtual QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) = 0;
+    // The same with the filter entry chosen first (from 1); pickers without that choice ignore it.
+    virtual QString SaveFileNameAt(const QString& title, const QString& filter, const QString& suggested,
+                                   int filterIndex)
+    {
+        (void)filterIndex;
+        return SaveFileName(title, filter, suggested);
+    }
     // Font and colour pickers; return false on cancel.
     virtual bool ChooseFont(QFont& font) = 0;
     virtual bool ChooseColor(QColor& color) = 0;

@@ -3,6 +3,7 @@
 #include "app/CProcGuard.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -20,6 +21,16 @@ bool Perform(const Shell::Launch& launch)
     if (launch.What == Shell::Launch::StartProgram)
         return QProcess::startDetached(launch.Target, launch.Arguments);
     return QDesktopServices::openUrl(QUrl::fromEncoded(launch.Target.toLatin1()));
+}
+bool IsTerminalEditor(const QString& program)
+{
+    static const QStringList editors = {
+        QStringLiteral("vi"),        QStringLiteral("vim"),    QStringLiteral("nvim"),  QStringLiteral("view"),
+        QStringLiteral("nano"),      QStringLiteral("pico"),   QStringLiteral("joe"),   QStringLiteral("jed"),
+        QStringLiteral("ne"),        QStringLiteral("mcedit"), QStringLiteral("micro"), QStringLiteral("ed"),
+        QStringLiteral("ex"),        QStringLiteral("kak"),    QStringLiteral("hx"),    QStringLiteral("vis"),
+        QStringLiteral("emacs-nox"), QStringLiteral("mg"),     QStringLiteral("zile"),  QStringLiteral("helix")};
+    return editors.contains(QFileInfo(program).fileName());
 }
 } // namespace
 
@@ -72,7 +83,15 @@ bool Shell::OpenInTextEditor(const QString& path)
         if (words.isEmpty())
             continue;
         const QString program = words.takeFirst();
-        return StartProgram(program, words << path);
+        words << path;
+        // An editor that draws in a terminal needs one of its own: this program has none to lend it.
+        if (IsTerminalEditor(program)) {
+            QString terminal = qEnvironmentVariable("TERMINAL").trimmed();
+            if (terminal.isEmpty())
+                terminal = QStringLiteral("x-terminal-emulator");
+            return StartProgram(terminal, QStringList{QStringLiteral("-e"), program} + words);
+        }
+        return StartProgram(program, words);
     }
     return OpenDocument(path);
 }

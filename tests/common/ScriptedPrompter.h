@@ -46,6 +46,14 @@ public:
         pickerTitles << title;
         return files.isEmpty() ? QString() : files.dequeue();
     }
+    QString SaveFileNameAt(const QString& title, const QString& filter, const QString& suggested,
+                           int filterIndex) override
+    {
+        saveFilters << filter;
+        saveSuggestions << suggested;
+        saveFilterIndexes << filterIndex;
+        return SaveFileName(title, filter, suggested);
+    }
     bool ChooseFont(QFont& font) override
     {
         if (fonts.isEmpty())
@@ -74,6 +82,9 @@ public:
     QQueue<int> answers;
     QQueue<QString> folders;
     QQueue<QString> files;
+    QStringList saveFilters;
+    QStringList saveSuggestions;
+    QList<int> saveFilterIndexes;
     QQueue<QFont> fonts;
     QQueue<QColor> colors;
     QQueue<QString> texts;

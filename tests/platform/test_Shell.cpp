@@ -71,8 +71,14 @@ TEST_F(ShellTest, TextEditorIsVisualThenEditorThenTheDesktop)
          {Shell::Launch::StartProgram, QStringLiteral("gvim"), {QStringLiteral("-f"), file}}},
         {"editor when visual is blank",
          QByteArray("  "),
-         QByteArray("nano"),
-         {Shell::Launch::StartProgram, QStringLiteral("nano"), {file}}},
+         QByteArray("mousepad"),
+         {Shell::Launch::StartProgram, QStringLiteral("mousepad"), {file}}},
+        {"a terminal editor gets a terminal",
+         std::nullopt,
+         QByteArray("/usr/bin/nano -w"),
+         {Shell::Launch::StartProgram,
+          QStringLiteral("x-terminal-emulator"),
+          {QStringLiteral("-e"), QStringLiteral("/usr/bin/nano"), QStringLiteral("-w"), file}}},
         {"quoted program with a blank",
          std::nullopt,
          QByteArray("\"/opt/My Editor/edit\" --new-window"),
@@ -86,6 +92,7 @@ TEST_F(ShellTest, TextEditorIsVisualThenEditorThenTheDesktop)
         SCOPED_TRACE(c.Name);
         ScopedEnv visual("VISUAL", c.Visual);
         ScopedEnv editor("EDITOR", c.Editor);
+        ScopedEnv terminal("TERMINAL", std::nullopt);
         launches.clear();
         EXPECT_TRUE(Shell::OpenInTextEditor(file));
         ASSERT_EQ(launches.size(), 1u);

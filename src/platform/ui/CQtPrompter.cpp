@@ -148,6 +148,14 @@ QString CQtPrompter::SaveFileName(const QString& title, const QString& filter, c
     return QFileDialog::getSaveFileName(Owner(), title, suggested, QtFilter(filter));
 }
 
+QString CQtPrompter::SaveFileNameAt(const QString& title, const QString& filter, const QString& suggested,
+                                    int filterIndex)
+{
+    const QString qtFilter = QtFilter(filter);
+    QString selected = qtFilter.split(QStringLiteral(";;")).value(filterIndex - 1);
+    return QFileDialog::getSaveFileName(Owner(), title, suggested, qtFilter, &selected);
+}
+
 bool CQtPrompter::ChooseFont(QFont& font)
 {
     bool ok = false;

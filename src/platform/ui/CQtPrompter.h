@@ -12,6 +12,8 @@ public:
     QString BrowseForFolder(const QString& title, const QString& startFolder = QString()) override;
     QString OpenFileName(const QString& title, const QString& filter, const QString& folder) override;
     QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override;
+    QString SaveFileNameAt(const QString& title, const QString& filter, const QString& suggested,
+                           int filterIndex) override;
     bool ChooseFont(QFont& font) override;
     bool ChooseColor(QColor& color) override;
     bool InputText(const QString& prompt, const QString& title, QString& value) override;
