@@ -79,6 +79,11 @@ private:
     void EditCategory();
     void EditClassOrModule();
     void EditProcedureOrMember();
+    void SaveAs();
+    void DeleteItem();
+    void RepairAndCompact();
+    void UserNameReplace();
+    void SetOptions();
     void ShowReadOnlyState();
     void ConnectSearch();
     void Query();
