@@ -686,7 +686,8 @@ void frmQuarry::ConnectSearch()
     addAction(focusQuickFind);
     connect(focusQuickFind, &QAction::triggered, this, [this]() { m_quickFind->Activate(); });
     connect(ucsb, &ucQuarry::LibrariesRefreshed, m_quickFind, &ucQuickFind::Invalidate);
-    connect(ucsb, &ucQuarry::Progress, m_statusText, [this](const QString& message, int) { m_statusText->setText(message); });
+    connect(ucsb, &ucQuarry::Progress, m_statusText,
+            [this](const QString& message, int) { m_statusText->setText(message); });
 
     m_statusFound = new QLabel(this);
     m_statusFound->setObjectName(QStringLiteral("lblFound"));

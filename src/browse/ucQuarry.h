@@ -133,6 +133,7 @@ private:
     void ShowItem(const QString& key);
     void ApplyOptions();
     void ShowBothForCopy();
+    bool HasDeclarationsSection(qint32 parentID, bool internalParent);
     void ReportProgress(frmStatus& status, const QString& message, bool step);
     void ucItems_NodeClick(const QString& key);
     // The current item when an edit flow may change it: a user item of one of types that the user may edit.

@@ -247,7 +247,7 @@ void ucQuarry::SaveAsProcedureMember()
     const QString sourceCode = Text(*source, "Code");
 
     frmProcedureMember dialog(*m_provider, this);
-    dialog.chkDeclaration->setEnabled(!m_provider->HasDeclaration(parentID, parentInternal));
+    dialog.chkDeclaration->setEnabled(!HasDeclarationsSection(parentID, parentInternal));
     dialog.chkProperty->setEnabled(type == ItemType::Member || type == ItemType::Property);
     dialog.SetParentKey(MakeKey(parentID, parentInternal));
     dialog.SetInternalCode(sourceInternal);

@@ -159,8 +159,8 @@ void frmOptions::BuildPages()
     chkIncludeDependencies = new QCheckBox(user);
     txtTabWidth = new QLineEdit(user);
     txtTabWidth->setObjectName(QStringLiteral("txtTabWidth"));
-    txtTabWidth->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")),
-                                                              txtTabWidth));
+    txtTabWidth->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtTabWidth));
     txtTabWidth->installEventFilter(this);
     txtExportSample = new QPlainTextEdit(user);
     txtExportSample->setObjectName(QStringLiteral("txtExportSample"));
@@ -195,8 +195,8 @@ void frmOptions::BuildPages()
     rtfCodeSample->setReadOnly(true);
     rtfCodeSample->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* fontForm = new QFormLayout;
-    for (QPushButton* b : {cmdCodeFont, cmdBackColor, cmdCommentColor, cmdIdentifierColor, cmdNormalColor,
-                           cmdKeywordColor})
+    for (QPushButton* b :
+         {cmdCodeFont, cmdBackColor, cmdCommentColor, cmdIdentifierColor, cmdNormalColor, cmdKeywordColor})
         fontForm->addRow(new QLabel(fonts), b);
     auto* fontsLayout = new QVBoxLayout(fonts);
     fontsLayout->addWidget(chkSyntaxHighlight);
@@ -620,8 +620,9 @@ void frmOptions::BrowseFolder(QComboBox* box, bool internal)
             box->setCurrentText(QDir::toNativeSeparators(WithTrailingSeparator(folder)));
             return;
         }
-        prompter.MsgBox(internal ? QStringLiteral("No Adlar Code was found in that location, please select another one.")
-                                 : QStringLiteral("No User Code was found in that location, please select another one."),
+        prompter.MsgBox(internal
+                            ? QStringLiteral("No Adlar Code was found in that location, please select another one.")
+                            : QStringLiteral("No User Code was found in that location, please select another one."),
                         Msg::OKOnly | Msg::Exclamation);
     }
 }

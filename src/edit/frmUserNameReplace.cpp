@@ -51,10 +51,12 @@ frmUserNameReplace::frmUserNameReplace(CDataProvider& provider, QWidget* parent)
     layout->addLayout(buttons);
     resize(380, 340);
 
-    connect(txtNewUser, &QLineEdit::textChanged, this, [this]() { CErrHandler::Guarded([this]() { EnableUpdate(); }); });
+    connect(txtNewUser, &QLineEdit::textChanged, this,
+            [this]() { CErrHandler::Guarded([this]() { EnableUpdate(); }); });
     connect(lisCurrentUsers, &QListWidget::currentRowChanged, this,
             [this]() { CErrHandler::Guarded([this]() { EnableUpdate(); }); });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this]() { CErrHandler::Guarded([this]() { cmdUpdate_Click(); }); });
+    connect(cmdUpdate, &QPushButton::clicked, this,
+            [this]() { CErrHandler::Guarded([this]() { cmdUpdate_Click(); }); });
     connect(cmdHelp, &QPushButton::clicked, this,
             [this]() { CErrHandler::Guarded([]() { ShowHelp(HelpTopicUserNameReplace); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -162,8 +162,7 @@ bool CDataProvider::ExclusiveUCDB(QString& message)
 QStringList CDataProvider::Backups(const QString& path)
 {
     const QFileInfo info(path);
-    QStringList names = info.absoluteDir().entryList({BackupPrefix(path) + QLatin1Char('*')}, QDir::Files,
-                                                      QDir::Name);
+    QStringList names = info.absoluteDir().entryList({BackupPrefix(path) + QLatin1Char('*')}, QDir::Files, QDir::Name);
     // Partly written copies carry a further ending and are no backups.
     names.erase(std::remove_if(names.begin(), names.end(),
                                [&](const QString& n) { return !n.endsWith(QLatin1Char('.') + info.suffix()); }),
@@ -186,9 +185,9 @@ QString CDataProvider::BackUp(const QString& path) const
     QFile::remove(partial);
     if (!QFile::copy(path, partial)) {
         QFile::remove(partial);
-        throw CQuarryError(QuarryErr::PathNotValid, QStringLiteral("CDataProvider.BackUp"),
-                           QStringLiteral("Could not keep a copy of '%1' in its folder; nothing was changed.")
-                               .arg(Native(path)));
+        throw CQuarryError(
+            QuarryErr::PathNotValid, QStringLiteral("CDataProvider.BackUp"),
+            QStringLiteral("Could not keep a copy of '%1' in its folder; nothing was changed.").arg(Native(path)));
     }
     ReplaceFile(partial, copy, QStringLiteral("CDataProvider.BackUp"));
     QStringList copies = Backups(path);
@@ -213,7 +212,7 @@ bool CDataProvider::Repair(const QString& path, const QString& connect, QString&
             message = e.Description();
             return false;
         default:
-            break;  // damage is what repair is for
+            break; // damage is what repair is for
         }
     }
     if (const QString reason = ReadOnlyReason(path); !reason.isEmpty()) {
@@ -269,7 +268,9 @@ qint64 CDataProvider::CompactDatabase(const QString& source, const QString& dest
     }
     const QFileInfo info(source);
     const QString temp = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".TMP"));
-    // A copy left by a run that was stopped is of no use: the source was never touched before its copy was good.
+    // Nobody else may have the source open; only then is a copy left by a run that was stopped ours to remove (the
+    // source was never touched before its copy was good).
+    DbEngine::Instance().OpenDatabase(source, true, true, connect)->Close();
     QFile::remove(temp);
     try {
         DbEngine::Instance().CompactDatabase(source, temp, connect);

@@ -32,13 +32,15 @@ protected:
     }
     qint64 UserRows()
     {
-        return User().OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails"), RecordsetType::Snapshot)
+        return User()
+            .OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails"), RecordsetType::Snapshot)
             ->Field(0)
             .toLongLong();
     }
     qint64 BookMarkRows()
     {
-        return User().OpenRecordset(QStringLiteral("SELECT count(*) FROM tblBookmarks"), RecordsetType::Snapshot)
+        return User()
+            .OpenRecordset(QStringLiteral("SELECT count(*) FROM tblBookmarks"), RecordsetType::Snapshot)
             ->Field(0)
             .toLongLong();
     }
@@ -227,4 +229,29 @@ TEST_F(DeleteSaveAsTest, CancelledSaveAsWritesNothing)
     Central().SaveAs();
     EXPECT_EQ(shown, QStringList{QStringLiteral("frmClassModule")});
     EXPECT_EQ(UserRows(), 6);
+}
+
+TEST_F(DeleteSaveAsTest, SaveAsOfADeclarationsSectionYieldsAnOrdinaryProcedure)
+{
+    Open();
+    const qint32 builtInModule = IdOf(*provider->InternalDatabase(), QStringLiteral("modStrings"));
+    Show(BuiltIn(QStringLiteral("(Declarations)")));
+    bool declarationEnabled = true;
+    bool tabWidthShown = false;
+    Next<frmProcedureMember>([&](frmProcedureMember& d) {
+        declarationEnabled = d.chkDeclaration->isEnabled();
+        tabWidthShown = d.txtTabWidth->isVisibleTo(&d);
+        d.txtName->setText(QStringLiteral("Setup"));
+        return ClickOK(d);
+    });
+    Central().SaveAs();
+    EXPECT_FALSE(declarationEnabled) << "the module has its declarations section already";
+    EXPECT_TRUE(tabWidthShown) << "built-in code may be re-indented";
+    const qint32 copy = UserId(QStringLiteral("Setup"));
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(Column(copy, QStringLiteral("Type")).toInt(), ItemType::Procedure);
+    EXPECT_EQ(Column(copy, QStringLiteral("Declaration")).toInt(), 0);
+    EXPECT_EQ(Column(copy, QStringLiteral("ParentID")).toInt(), builtInModule);
+    EXPECT_EQ(Column(copy, QStringLiteral("InternalCodeParent")).toInt(), -1);
+    EXPECT_EQ(Column(copy, QStringLiteral("Code")).toString(), QStringLiteral("Option Explicit"));
 }

@@ -88,9 +88,9 @@ TEST_F(MaintenanceCommandsTest, AFailingBuiltInRepairSkipsTheRestAndStillEndsWit
     ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/inside")));
     const QByteArray user = Digest(UCPath());
     Run();
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("1 Closing Databases..."),
-                                     QStringLiteral("2 Repairing Built-In Code Database..."),
-                                     QStringLiteral("3 Done!")}));
+    EXPECT_EQ(progress,
+              (QStringList{QStringLiteral("1 Closing Databases..."),
+                           QStringLiteral("2 Repairing Built-In Code Database..."), QStringLiteral("3 Done!")}));
     ASSERT_EQ(prompter.messages.size(), 2);
     const ScriptedPrompter::Message& failure = prompter.messages.last();
     EXPECT_TRUE(failure.text.startsWith(QStringLiteral("Unexpected error compacting database: \r\n\r\n") +
@@ -121,8 +121,9 @@ TEST_F(MaintenanceCommandsTest, AnotherProgramHoldingTheUserFileStopsEverything)
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.messages.first().text.startsWith(
         QStringLiteral("Unable to locate or obtain exclusive access to the code database: ") +
-        QDir::toNativeSeparators(UCPath()) + QStringLiteral("\r\n\r\nRepair and Compact requires exclusive access. "
-                                                            "\r\n\r\n")))
+        QDir::toNativeSeparators(UCPath()) +
+        QStringLiteral("\r\n\r\nRepair and Compact requires exclusive access. "
+                       "\r\n\r\n")))
         << prompter.messages.first().text.toStdString();
     EXPECT_TRUE(progress.isEmpty());
     EXPECT_EQ(Digest(UCPath()), before);

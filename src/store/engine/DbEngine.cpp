@@ -408,8 +408,8 @@ void DbEngine::RepairDatabase(const QString& path, const QString& connect)
     // Put in place in one step, so that the path never names a missing or half-moved file.
     if (std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(rebuilt);
-        throw CQuarryError(QuarryErr::PathNotValid, QStringLiteral("DbEngine.RepairDatabase"),
-                           QStringLiteral("The repaired copy could not take the place of '%1'.")
-                               .arg(QDir::toNativeSeparators(path)));
+        throw CQuarryError(
+            QuarryErr::PathNotValid, QStringLiteral("DbEngine.RepairDatabase"),
+            QStringLiteral("The repaired copy could not take the place of '%1'.").arg(QDir::toNativeSeparators(path)));
     }
 }
