@@ -479,6 +479,8 @@ void frmQuarry::SetOptions()
 {
     QUARRY_PROC("frmQuarry.SetOptions");
     ucsb->SetOptions();
+    // Libraries opened from another folder may be read-only where the old ones were not, or the other way round.
+    ShowReadOnlyState();
     SetMenuToolbarOptions();
 }
 

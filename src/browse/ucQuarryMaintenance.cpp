@@ -104,7 +104,12 @@ void ucQuarry::DeleteItem()
     ReLoadBookMarks();
     ClearKeysOnShow();
     if (ucTree->NodeCount() > 0) {
-        SyncToCategoryKey(ucTree->SelectedKey(), true);
+        // Whatever the tree selects now is shown; with nothing selected the pane must not keep the deleted item.
+        const QString selected = ucTree->SelectedKey();
+        if (selected.isEmpty())
+            ShowNothing(selected);
+        else
+            SyncToCategoryKey(selected, true);
     } else {
         ucTree->AddItem(-1, false, 0, res.strNoUserCode(), 0, false, false);
         SyncToCategoryKey(QStringLiteral("None"), true);

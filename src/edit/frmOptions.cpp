@@ -49,9 +49,12 @@ QString Canonical(const QString& folder)
     return QDir::cleanPath(QDir::fromNativeSeparators(folder.trimmed()));
 }
 
+// The button shows the colour itself, its name written in black or white, whichever stays readable on it.
 QString Swatch(qint32 colour)
 {
-    return QStringLiteral("background-color: %1;").arg(COptions::ToQColor(colour).name());
+    const QColor c = COptions::ToQColor(colour);
+    return QStringLiteral("background-color: %1; color: %2;")
+        .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black"));
 }
 
 QString FontText(const QString& name, qint32 size)
