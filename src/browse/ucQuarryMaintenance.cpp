@@ -121,6 +121,9 @@ void ucQuarry::DeleteItem()
 void ucQuarry::SaveAs()
 {
     QUARRY_PROC("ucQuarry.SaveAs");
+    // A read-only library is said so at once, whatever is on show.
+    if (!VerifyUserWritable())
+        return;
     Recordset* row = ItemOnShow();
     if (!row)
         return;
