@@ -120,8 +120,6 @@ void frmQuarry::BuildMenus()
     QUARRY_PROC("frmQuarry.BuildMenus");
     const CResourceFile& res = CResourceFile::Instance();
     QMenuBar* bar = menuBar();
-    // Commands whose features are not part of this program yet stay in their places and follow the enabling rules
-    // like the rest; those that would write refuse when the user library is read-only.
     QMenu* file = bar->addMenu(res.mnuFile());
     AddMenuItem(file, 2, res.mnuExport(), &frmQuarry::ExportItem);
     AddMenuItem(file, 3, QStringLiteral("I&mport"), &frmQuarry::ImportClassModule);
@@ -130,12 +128,12 @@ void frmQuarry::BuildMenus()
             [this]() { CErrHandler::Guarded([this]() { OpenProject(); }); });
     AddMenuItem(file, 72, QStringLiteral("Clos&e Project"), &frmQuarry::CloseProject);
     file->addSeparator();
-    AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::UserWriteCommand);
+    AddMenuItem(file, 5, res.mnuSaveAs(), &frmQuarry::SaveAs);
     file->addSeparator();
     AddMenuItem(file, 7, res.mnuAddCategory(), &frmQuarry::AddCategory);
     AddMenuItem(file, 8, res.mnuAddClassModule(), &frmQuarry::AddClassModule);
     AddMenuItem(file, 9, res.mnuAddProcedureMember(), &frmQuarry::AddProcedureMember);
-    AddMenuItem(file, 10, res.mnuDelete(), &frmQuarry::UserWriteCommand)->setShortcut(QKeySequence::Delete);
+    AddMenuItem(file, 10, res.mnuDelete(), &frmQuarry::DeleteItem)->setShortcut(QKeySequence::Delete);
     file->addSeparator();
     AddMenuItem(file, 12, res.mnuPrint(), &frmQuarry::PrintItem)->setShortcut(QKeySequence::Print);
     file->addSeparator();
@@ -208,10 +206,10 @@ void frmQuarry::BuildMenus()
     QMenu* tools = bar->addMenu(res.mnuTools());
     AddMenuItem(tools, 52, res.mnuSearch(), &frmQuarry::Query)->setShortcut(QKeySequence::Find);
     tools->addSeparator();
-    AddMenuItem(tools, 54, res.mnuRepairAndCompact(), nullptr);
-    AddMenuItem(tools, 55, res.mnuUserNameReplace(), nullptr);
+    AddMenuItem(tools, 54, res.mnuRepairAndCompact(), &frmQuarry::RepairAndCompact);
+    AddMenuItem(tools, 55, res.mnuUserNameReplace(), &frmQuarry::UserNameReplace);
     tools->addSeparator();
-    AddMenuItem(tools, 57, res.mnuOptions(), nullptr);
+    AddMenuItem(tools, 57, res.mnuOptions(), &frmQuarry::SetOptions);
 
     QMenu* help = bar->addMenu(res.mnuHelp());
     AddMenuItem(help, 59, res.mnuHelpContents(), &frmQuarry::ShowHelpContents)->setShortcut(QKeySequence::HelpContents);
@@ -258,11 +256,11 @@ void frmQuarry::BuildToolbar()
     AddButton(14, QStringLiteral("Search"), res.tlbSearch(), &frmQuarry::Query);
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), &frmQuarry::CopyItem);
     AddButton(17, QStringLiteral("Export"), res.tlbExport(), &frmQuarry::ExportItem);
-    AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::UserWriteCommand);
+    AddButton(18, QStringLiteral("SaveAs"), res.tlbSaveAs(), &frmQuarry::SaveAs);
     AddButton(20, QStringLiteral("NewCategory"), res.tlbAddCategory(), &frmQuarry::AddCategory);
     AddButton(21, QStringLiteral("NewClassModule"), res.tlbAddClassMod(), &frmQuarry::AddClassModule);
     AddButton(22, QStringLiteral("NewProcMember"), res.tlbAddProcMember(), &frmQuarry::AddProcedureMember);
-    AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), &frmQuarry::UserWriteCommand);
+    AddButton(24, QStringLiteral("Delete"), res.tlbDelete(), &frmQuarry::DeleteItem);
     AddButton(26, QStringLiteral("EditCategory"), res.tlbEditCategory(), &frmQuarry::EditCategory);
     AddButton(27, QStringLiteral("EditClassModule"), res.tlbEditClassModule(), &frmQuarry::EditClassOrModule);
     AddButton(28, QStringLiteral("EditProcMember"), res.tlbEditProcMember(), &frmQuarry::EditProcedureOrMember);
@@ -420,12 +418,6 @@ QLabel* frmQuarry::StatusPanel(int panel) const
     }
 }
 
-void frmQuarry::UserWriteCommand()
-{
-    QUARRY_PROC("frmQuarry.UserWriteCommand");
-    ucsb->VerifyUserWritable();
-}
-
 // The editing commands; the enabling follows whatever they changed.
 void frmQuarry::AddCategory()
 {
@@ -466,6 +458,44 @@ void frmQuarry::EditClassOrModule()
 {
     QUARRY_PROC("frmQuarry.EditClassOrModule");
     ucsb->EditClassOrModule();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::SaveAs()
+{
+    QUARRY_PROC("frmQuarry.SaveAs");
+    ucsb->SaveAs();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::DeleteItem()
+{
+    QUARRY_PROC("frmQuarry.DeleteItem");
+    ucsb->DeleteItem();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::RepairAndCompact()
+{
+    QUARRY_PROC("frmQuarry.RepairAndCompact");
+    ucsb->RepairAndCompact();
+    m_statusText->clear();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::UserNameReplace()
+{
+    QUARRY_PROC("frmQuarry.UserNameReplace");
+    ucsb->UserNameReplace();
+    SetMenuToolbarOptions();
+}
+
+void frmQuarry::SetOptions()
+{
+    QUARRY_PROC("frmQuarry.SetOptions");
+    ucsb->SetOptions();
+    // Libraries opened from another folder may be read-only where the old ones were not, or the other way round.
+    ShowReadOnlyState();
     SetMenuToolbarOptions();
 }
 
@@ -746,6 +776,8 @@ void frmQuarry::ConnectSearch()
     addAction(focusQuickFind);
     connect(focusQuickFind, &QAction::triggered, this, [this]() { m_quickFind->Activate(); });
     connect(ucsb, &ucQuarry::LibrariesRefreshed, m_quickFind, &ucQuickFind::Invalidate);
+    connect(ucsb, &ucQuarry::Progress, m_statusText,
+            [this](const QString& message, int) { m_statusText->setText(message); });
 
     m_statusFound = new QLabel(this);
     m_statusFound->setObjectName(QStringLiteral("lblFound"));

@@ -90,7 +90,6 @@ private:
     void ExportItem();
     void CopyItem();
     void mnuExit_Click();
-    void UserWriteCommand();
     void AddCategory();
     void AddClassModule();
     void ImportClassModule();
@@ -98,6 +97,11 @@ private:
     void EditCategory();
     void EditClassOrModule();
     void EditProcedureOrMember();
+    void SaveAs();
+    void DeleteItem();
+    void RepairAndCompact();
+    void UserNameReplace();
+    void SetOptions();
     void ShowReadOnlyState();
     void ConnectSearch();
     void Query();

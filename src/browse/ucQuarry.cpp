@@ -98,9 +98,10 @@ ucQuarry::ucQuarry(CDataProvider* provider, QWidget* parent) : QWidget(parent), 
     connect(ucTree, &ucItems::PrintItem, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { PrintItem(); }); });
     // The tree's commands that would write into the user library.
-    for (auto signal : {&ucItems::SaveAsItem, &ucItems::DeleteItem}) {
-        connect(ucTree, signal, this, [this](const QString&) { CErrHandler::Guarded([this]() { VerifyUserWritable(); }); });
-    }
+    connect(ucTree, &ucItems::SaveAsItem, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { SaveAs(); }); });
+    connect(ucTree, &ucItems::DeleteItem, this,
+            [this](const QString&) { CErrHandler::Guarded([this]() { DeleteItem(); }); });
     connect(ucTree, &ucItems::AddClassModule, this,
             [this](const QString&) { CErrHandler::Guarded([this]() { AddClassModule(); }); });
     connect(ucTree, &ucItems::AddProcedureMember, this,

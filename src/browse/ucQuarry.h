@@ -11,6 +11,7 @@
 class CChangeCheck;
 class CDataProvider;
 class CRTFSyntax;
+class frmStatus;
 class Recordset;
 class QSplitter;
 class QTabWidget;
@@ -84,6 +85,21 @@ public:
     VBHost::Host* VBInstance() const { return m_vbInstance; }
     void SetVBInstance(VBHost::Host* host) { m_vbInstance = host; }
 
+    // Deletes the item on show with everything under it, after the permission check and the question.
+    void DeleteItem();
+    // Copies the class, module, procedure or member on show into the user library under a new name.
+    void SaveAs();
+    void SaveAsClassModule();
+    void SaveAsProcedureMember();
+    // Repairs and compacts both library files (each kept as a dated copy first), then shows the same item again.
+    void RepairAndCompact();
+    // Reassigns everything recorded under one user name to another.
+    void UserNameReplace();
+    // The options dialog; on OK the options are written and applied, and a changed location reopens the libraries.
+    void SetOptions();
+    // The plain text of notes that may be rich text.
+    static QString StripRTF(const QString& text);
+
     QString SelectedKey() const;
     QString KeyOnShow() const { return m_keyOnShow; }
     // The row of the item on show, or nullptr when nothing is on show. Commands act on this item.
@@ -116,6 +132,8 @@ Q_SIGNALS:
     void SearchFound(int internalCount, int userCount);
     // The libraries were read afresh (a refresh, or files opened again).
     void LibrariesRefreshed();
+    // A step of a long command, for the status bar.
+    void Progress(const QString& message, int value);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -130,6 +148,9 @@ private:
     void ApplySplitterPositions();
     void ShowItem(const QString& key);
     void ApplyOptions();
+    void ShowBothForCopy();
+    bool HasDeclarationsSection(qint32 parentID, bool internalParent);
+    void ReportProgress(frmStatus& status, const QString& message, bool step);
     void ucItems_NodeClick(const QString& key);
     // The current item when an edit flow may change it: a user item of one of types that the user may edit.
     // nullptr when it is gone (after the not-found question), built-in, of another kind, or refused (after the

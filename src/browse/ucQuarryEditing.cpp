@@ -38,22 +38,6 @@ qint32 Number(const Recordset& row, const char* column)
     return row.Field(QString::fromLatin1(column)).toInt();
 }
 
-// Whether a class or module already has its declarations section, asked of its own children in both libraries
-// (the parent's number alone would also find the section of another library's item with that number).
-bool HasDeclarationsSection(CDataProvider& provider, qint32 parentID, bool internalParent)
-{
-    QUARRY_PROC("ucQuarry.HasDeclarationsSection");
-    const auto hasOne = [](Recordset& children) {
-        for (; !children.Eof(); children.MoveNext()) {
-            if (Flag(children, "Declaration"))
-                return true;
-        }
-        return false;
-    };
-    return hasOne(*provider.OpenInternalClassModuleChildren(parentID, internalParent)) ||
-           hasOne(*provider.OpenUserClassModuleChildren(parentID, internalParent));
-}
-
 QString ImageOf(int type, bool declaration)
 {
     if (declaration)
@@ -68,6 +52,22 @@ QString ImageOf(int type, bool declaration)
     }
 }
 } // namespace
+
+// Whether a class or module already has its declarations section, asked of its own children in both libraries
+// (the parent's number alone would also find the section of another library's item with that number).
+bool ucQuarry::HasDeclarationsSection(qint32 parentID, bool internalParent)
+{
+    QUARRY_PROC("ucQuarry.HasDeclarationsSection");
+    const auto hasOne = [](Recordset& children) {
+        for (; !children.Eof(); children.MoveNext()) {
+            if (Flag(children, "Declaration"))
+                return true;
+        }
+        return false;
+    };
+    return hasOne(*m_provider->OpenInternalClassModuleChildren(parentID, internalParent)) ||
+           hasOne(*m_provider->OpenUserClassModuleChildren(parentID, internalParent));
+}
 
 Recordset* ucQuarry::ItemToEdit(std::initializer_list<int> types)
 {
@@ -326,7 +326,7 @@ void ucQuarry::AddProcedureMember()
     if (parentType != ItemType::Class)
         dialog.chkProperty->setEnabled(false);
     dialog.SetParentKey(MakeKey(parentID, parentInternal));
-    dialog.chkDeclaration->setEnabled(!HasDeclarationsSection(*m_provider, parentID, parentInternal));
+    dialog.chkDeclaration->setEnabled(!HasDeclarationsSection(parentID, parentInternal));
     dialog.SetCode(QString());
     dialog.SetCallContext(CItemDialog::ContextNew);
     CModalRunner::Exec(dialog);
@@ -376,7 +376,7 @@ void ucQuarry::EditProcedureOrMember()
     frmProcedureMember dialog(*m_provider, this);
     dialog.SetCallContext(CItemDialog::ContextEdit);
     dialog.chkProperty->setEnabled(type == ItemType::Member || type == ItemType::Property);
-    dialog.chkDeclaration->setEnabled(!HasDeclarationsSection(*m_provider, parentID, parentInternal));
+    dialog.chkDeclaration->setEnabled(!HasDeclarationsSection(parentID, parentInternal));
     dialog.SetDeclaration(Flag(*row, "Declaration"));
     dialog.SetTitle(Text(*row, "Title"));
     dialog.SetDescription(Text(*row, "Description"));

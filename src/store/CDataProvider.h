@@ -115,6 +115,36 @@ public:
     // Removes every user's bookmarks on user item itemID (aU12, BU12; never aU120 or aI12).
     void RemoveBookMarks(qint32 itemID);
 
+    // --- Users and maintenance of the files.
+    // Every distinct name recorded as creator, last editor or bookmark owner, in ascending order; false when none.
+    bool Users(QStringList& names);
+    // Renames a user wherever the user library records the name; the built-in library is never touched.
+    void ChangeUserName(const QString& oldName, const QString& newName);
+    // Opens the file for this process alone and keeps the handle in its slot; false with the reason when another
+    // program has it open, it is missing, or it cannot be written (a library that cannot be written is never
+    // repaired or compacted, so nothing is attempted on a read-only share).
+    bool ExclusiveICDB(QString& message);
+    bool ExclusiveUCDB(QString& message);
+    // Keeps a dated copy of the closed file beside it, then repairs it in place. False with the reason when the
+    // file is beyond saving: the original and its copy are both left where they are.
+    bool RepairICDB(QString& message);
+    bool RepairUCDB(QString& message);
+    // Compacts the closed file and returns its new size; a failure is raised and leaves the file as it was.
+    qint64 CompactICDB();
+    qint64 CompactUCDB();
+    // Compacts source into destination and returns the destination's size. Without a destination the compact copy
+    // is written beside the source as NAME.TMP, opened and checked, and only then renamed over the source in one
+    // step: the source stays in place until its replacement is known good.
+    static qint64 CompactDatabase(const QString& source, const QString& destination = QString(),
+                                  const QString& password = QString());
+    // The dated copies kept of a library file, oldest first; at most BackupsKept of them.
+    static QStringList Backups(const QString& path);
+    static constexpr int BackupsKept = 3;
+    // Called at the named points of a compaction ("written": the checked copy is complete; "replaced": it has taken
+    // the source's place), so that a test can stop the process there.
+    using CompactionProbe = std::function<void(const char* stage)>;
+    static void SetCompactionProbe(CompactionProbe probe);
+
     // --- Permissions, for any item by its identity.
     bool VerifyAddEditPermission(qint32 itemID, bool internal, const QString& userName);
     bool VerifyDeletePermission(qint32 itemID, bool internal, const QString& userName);
@@ -157,6 +187,11 @@ private:
     void UpdateCurrent(const char* source, const QDateTime& expectedStamp,
                        const std::function<void(Recordset&, const QDateTime& now)>& setColumns);
     bool ExistsInBoth(const QString& sql, const QVariantList& params);
+    bool OpenExclusive(bool internal, QString& message);
+    bool Repair(const QString& path, const QString& connect, QString& message);
+    // Copies the closed file beside itself under a dated name (written whole, then renamed) and drops the oldest
+    // copies beyond BackupsKept; returns the copy's path.
+    QString BackUp(const QString& path) const;
     void DeleteUserRow(qint32 itemID);
 
     QString m_icdbPath;

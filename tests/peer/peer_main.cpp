@@ -7,6 +7,10 @@
 //       COUNT writes through the store: even ones add a procedure under the first ID (a category), odd ones append a
 //       token to the notes of one of the other IDs, after the change check. Prints "A id title", "U id token",
 //       "F number" for a write that failed, and at the end "R retries S stamp-conflicts".
+//   quarry_peer compact PATH STAGE            compacts the plain library at PATH; at STAGE of the compaction it prints
+//       "at STAGE" and waits for a line on its input, so that the caller can kill it exactly there
+//   quarry_peer hold PATH [PASSWORD]         opens the file as the program does, prints "held" and keeps it open
+//       until a line arrives on its input
 //   quarry_peer check LOG...                 checks the user library against the logs of writers; prints
 //       "operations N retries R conflicts S lost L doubled D integrity TEXT" and exits 0 only when all is well
 #include "app/CQuarryError.h"
@@ -179,6 +183,30 @@ int Check(const QStringList& args)
                 retries, conflicts, failed, lost, doubled, qPrintable(integrity));
     return (lost == 0 && doubled == 0 && integrity == QLatin1String("ok")) ? 0 : 4;
 }
+int Hold(const QStringList& args)
+{
+    const QString connect = args.size() > 3 ? QStringLiteral(";PWD=") + args.at(3) : QString();
+    auto db = DbEngine::Instance().OpenDatabase(args.at(2), false, connect.isEmpty() ? false : true, connect);
+    std::printf("held\n");
+    std::fflush(stdout);
+    std::getchar();
+    db->Close();
+    return 0;
+}
+
+int Compact(const QStringList& args)
+{
+    const QByteArray stage = args.at(3).toUtf8();
+    CDataProvider::SetCompactionProbe([stage](const char* reached) {
+        if (stage != reached)
+            return;
+        std::printf("at %s\n", reached);
+        std::fflush(stdout);
+        std::getchar();
+    });
+    std::printf("size %lld\n", static_cast<long long>(CDataProvider::CompactDatabase(args.at(2))));
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +221,10 @@ int main(int argc, char** argv)
             return Open(args.at(2));
         if (command == QLatin1String("write") && args.size() >= 7)
             return Write(args);
+        if (command == QLatin1String("hold") && (args.size() == 3 || args.size() == 4))
+            return Hold(args);
+        if (command == QLatin1String("compact") && args.size() == 4)
+            return Compact(args);
         if (command == QLatin1String("check") && args.size() >= 3)
             return Check(args);
     } catch (const CQuarryError& e) {
@@ -200,6 +232,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(stderr, "usage: quarry_peer add PATH TITLE [BUSY_MS] | open PATH | write NAME COUNT MAXWAIT ID... | "
-                         "check LOG...\n");
+                         "hold PATH [PASSWORD] | compact PATH STAGE | check LOG...\n");
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -404,6 +405,11 @@ void DbEngine::RepairDatabase(const QString& path, const QString& connect)
         throw CQuarryError(QuarryErr::Damaged, QStringLiteral("DbEngine.RepairDatabase"),
                            QStringLiteral("The file '%1' cannot be repaired.").arg(QDir::toNativeSeparators(path)));
     }
-    QFile::remove(path);
-    QFile::rename(rebuilt, path);
+    // Put in place in one step, so that the path never names a missing or half-moved file.
+    if (std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(rebuilt);
+        throw CQuarryError(
+            QuarryErr::PathNotValid, QStringLiteral("DbEngine.RepairDatabase"),
+            QStringLiteral("The repaired copy could not take the place of '%1'.").arg(QDir::toNativeSeparators(path)));
+    }
 }
