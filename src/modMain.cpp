@@ -121,6 +121,29 @@ modMain::StartRequest modMain::StartupRequest()
     return StartupRequest(QCoreApplication::arguments().mid(1));
 }
 
+void modMain::OpenStartupRequest(const StartRequest& request)
+{
+    QUARRY_PROC("modMain.OpenStartupRequest");
+    if (!g_main)
+        return;
+    switch (request.kind) {
+    case StartKind::Window:
+        break;
+    case StartKind::OpenProject:
+        g_main->OpenProject(request.path);
+        break;
+    case StartKind::ImportFile:
+        g_main->ImportFile(request.path);
+        break;
+    case StartKind::NotOpenable:
+        Prompter::Current().MsgBox(QStringLiteral("Quarry cannot open %1.\n\nIt opens Visual Basic code files (.bas, "
+                                                  ".cls, .frm) to import them, and projects (.vbp, .vbg).")
+                                       .arg(request.path),
+                                   Msg::OKOnly | Msg::Exclamation);
+        break;
+    }
+}
+
 bool modMain::CreateUserLibraryIfMissing(const QString& path)
 {
     QUARRY_PROC("modMain.CreateUserLibraryIfMissing");
@@ -233,11 +256,10 @@ int modMain::Main()
 
     bool started = false;
     CErrHandler::Guarded([&]() { started = StartUp(); });
-    // quarry --project FILE.vbp|FILE.vbg opens that project as File > Open Project does.
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype projectAt = arguments.indexOf(QStringLiteral("--project"));
-    if (started && projectAt > 0 && projectAt + 1 < arguments.size())
-        CErrHandler::Guarded([&]() { g_main->OpenProject(arguments.at(projectAt + 1)); });
+    // A file given on the command line (the desktop opening a file with the program): a project opens as File > Open
+    // Project does; a code file starts the Import command on it once the window is up.
+    if (started)
+        CErrHandler::Guarded([]() { OpenStartupRequest(StartupRequest()); });
     int code = 0;
     if (CErrHandler::Instance().ProgramEnding())
         code = 1;

@@ -37,6 +37,9 @@ struct StartRequest
 StartRequest StartupRequest(const QStringList& arguments);
 // The same for this process's arguments.
 StartRequest StartupRequest();
+// Carries a request out on the shown main window: a project is opened, a code file starts the Import command on it,
+// and an argument that names neither is refused with a message that names it.
+void OpenStartupRequest(const StartRequest& request);
 
 // A new user of an installed program gets an empty user library without being asked: made beside path under another
 // name and then given its name, so that a half-made file is never found there, and never in place of a file that is

@@ -433,6 +433,13 @@ void frmQuarry::ImportClassModule()
     SetMenuToolbarOptions();
 }
 
+void frmQuarry::ImportFile(const QString& file)
+{
+    QUARRY_PROC("frmQuarry.ImportFile");
+    ucsb->ImportClassModule(file);
+    SetMenuToolbarOptions();
+}
+
 void frmQuarry::AddClassModule()
 {
     QUARRY_PROC("frmQuarry.AddClassModule");

@@ -63,6 +63,8 @@ public:
     // File > Open Project: the project (.vbp) or group (.vbg) on disk is connected as the host; an empty path asks
     // for the file. A file that cannot be used is said so, and the project open before stays open.
     void OpenProject(const QString& path = QString());
+    // The Import command started on a code file (the desktop opening one with the program).
+    void ImportFile(const QString& file);
     // File > Close Project: the host is disconnected; nothing is written.
     void CloseProject();
     CFileHost* ProjectHost() const { return m_projectHost.get(); }

@@ -74,7 +74,8 @@ public:
     void EditProcedureOrMember();
     // The Import command: a source file, or a component of the open project, becomes a new class or module with one
     // item per procedure, property and declaration section, all written in one transaction.
-    void ImportClassModule();
+    // file: a code file to start the dialog with (the program opened with a file from the desktop).
+    void ImportClassModule(const QString& file = QString());
 
     // The Export command: the export window for the item on show.
     void ExportItem();

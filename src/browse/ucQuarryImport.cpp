@@ -46,7 +46,7 @@ private:
 };
 } // namespace
 
-void ucQuarry::ImportClassModule()
+void ucQuarry::ImportClassModule(const QString& file)
 {
     QUARRY_PROC("ucQuarry.ImportClassModule");
     if (!VerifyUserWritable())
@@ -71,6 +71,8 @@ void ucQuarry::ImportClassModule()
             dialog.SetCategory(row->Field(QStringLiteral("CategoryID")).toInt(),
                                YesNo(row->Field(QStringLiteral("InternalCategory"))));
     }
+    if (!file.isEmpty())
+        dialog.SetFile(file);
     CModalRunner::Exec(dialog);
     if (!dialog.OK())
         return;

@@ -2,6 +2,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/CQuarryError.h"
+#include "exchange/CAdlarParser.h"
 #include "exchange/modVBIdentifiers.h"
 #include "exchange/modVBSource.h"
 #include "store/CDataProvider.h"
@@ -12,6 +13,7 @@
 #include "store/modItemKeys.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -350,4 +352,40 @@ TEST_F(BuiltInLibrary, NamesFollowTheConventionOfTheReadme)
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// Our own parser reads every source file of the library as the import command would, and finds exactly the
+// procedures, members and properties the generator made of that file (a property's Get, Let and Set are one item).
+TEST_F(BuiltInLibrary, EachModuleAndClassHoldsExactlyTheMembersOurParserFindsInItsSource)
+{
+    QDirIterator it(QStringLiteral(QUARRY_SOURCE_DIR "/data/library"),
+                    {QStringLiteral("*.bas"), QStringLiteral("*.cls")}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        ++files;
+        CAdlarParser parser;
+        parser.SetCodeFile(path);
+        QStringList parsed;
+        for (const CParseMember& member : parser.CodeModule().Members) {
+            if (!parsed.contains(member.Name, Qt::CaseInsensitive))
+                parsed << member.Name;
+        }
+        const QString name = QFileInfo(path).completeBaseName();
+        ASSERT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5) AND Title = ?"),
+                        {name}),
+                  1);
+        auto children = db->OpenRecordset(
+            QStringLiteral("SELECT c.Title FROM tblItemDetails c JOIN tblItemDetails m ON c.ParentID = m.ItemID "
+                           "WHERE m.Type IN (3, 5) AND m.Title = ? AND c.Declaration = 0"),
+            RecordsetType::Snapshot, {name});
+        QStringList made;
+        for (; !children->Eof(); children->MoveNext())
+            made << children->Field(0).toString();
+        parsed.sort(Qt::CaseInsensitive);
+        made.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(parsed, made);
+    }
+    EXPECT_GE(files, 60);
 }

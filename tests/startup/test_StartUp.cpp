@@ -460,3 +460,30 @@ TEST_F(StartUpTest, MissingLibraryNamesTheFolderAndOneClickChoosesAnother)
     EXPECT_EQ(modMain::DataProvider()->InternalDatabaseName(),
               WithTrailingSeparator(elsewhere.path()) + QStringLiteral("qrryic60.mdb"));
 }
+
+// The desktop opens a code file with the program: the Import command starts on that file; an argument that is
+// neither a code file nor a project is refused by name.
+TEST_F(StartUpTest, AFileGivenOnTheCommandLineStartsTheImportOnItOrIsRefusedByName)
+{
+    CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName"),
+                            QStringLiteral("Ann"), CRegistry::KindText);
+    ASSERT_TRUE(modMain::StartUp());
+    const QString file = Folder() + QStringLiteral("modGiven.bas");
+    QStringList seen;
+    CModalRunner::SetScript([&](QDialog& d) {
+        if (d.objectName() == QLatin1String("frmImport")) {
+            seen << d.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->text()
+                 << d.findChild<QLineEdit*>(QStringLiteral("txtItemName"))->text();
+            d.findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->click();
+        }
+        return QDialog::Rejected;
+    });
+    modMain::OpenStartupRequest(modMain::StartupRequest({file}));
+    EXPECT_EQ(seen, QStringList({file, QStringLiteral("modGiven")}));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+
+    modMain::OpenStartupRequest(modMain::StartupRequest({QStringLiteral("notes.txt")}));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages.first().text.startsWith(QStringLiteral("Quarry cannot open ")));
+    EXPECT_TRUE(prompter.messages.first().text.contains(QStringLiteral("notes.txt")));
+}
