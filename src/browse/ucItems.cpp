@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QVector>
@@ -235,20 +236,15 @@ struct ucItems::ParentCache
     QTreeWidgetItem* node = nullptr;
 };
 
-// User items under a user parent are read with the tree but get their nodes when the parent is first opened (or one of
-// them is asked for): a library of 100,000 items then starts with a few thousand nodes instead of all of them.
+// The items of the user's own classes and modules are read from the library when their class or module is first
+// opened (or one of them is asked for): a library of 100,000 items then starts with a few thousand nodes, read from
+// the tree index alone.
 struct ucItems::PendingRows
 {
-    // The rows waiting under each parent key, in the order the tree query gave them.
-    QHash<QString, QVector<TreeRow>> children;
-    // The parent key of every waiting row, by the row's own key.
-    QHash<QString, QString> parentOf;
+    // The keys of the user's categories, classes and modules whose items are still in the library only.
+    QSet<QString> waiting;
 
-    void clear()
-    {
-        children.clear();
-        parentOf.clear();
-    }
+    void clear() { waiting.clear(); }
 };
 
 // --- Node
@@ -603,47 +599,33 @@ void ucItems::AppendBrowserTreeUser(Recordset& rows, const QString& message)
     ParentCache parents;
     int position = 0;
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext(), ++position) {
-        TreeRow row = TreeRow::Read(rows, columns);
-        if (row.type != ItemType::Category && row.itemID != -1 && !row.internalCodeParent) {
-            const QString key = MakeKey(row.itemID, row.internalCode);
-            if (!m_nodes.contains(key) && !m_pending->parentOf.contains(key)) {
-                const QString parentKey = MakeKey(row.parentID, false);
-                m_pending->parentOf.insert(key, parentKey);
-                m_pending->children[parentKey].append(std::move(row));
+        const TreeRow row = TreeRow::Read(rows, columns);
+        const bool member = row.type == ItemType::Procedure || row.type == ItemType::Member ||
+                            row.type == ItemType::Property;
+        // An item under one of the user's own classes or modules is read when its parent is opened.
+        if (!(member && !row.internalCodeParent)) {
+            if (QTreeWidgetItem* node = AddNodeRow(row, parents)) {
+                SetNodeTag(node, false);
+                // A category too: an item may sit straight under one.
+                if (!row.internalCode && !member) {
+                    const QString key = MakeKey(row.itemID, false);
+                    if (!m_pending->waiting.contains(key)) {
+                        m_pending->waiting.insert(key);
+                        if (node->childCount() == 0)
+                            AddPlaceholder(node);
+                    }
+                }
             }
-        } else if (QTreeWidgetItem* node = AddNodeRow(row, parents)) {
-            SetNodeTag(node, false);
         }
         if (position % ProgressStep == 0)
             status.SetValue(position);
     }
-    const QStringList waiting = m_pending->children.keys();
-    for (const QString& parentKey : waiting) {
-        if (!m_pending->children.contains(parentKey))
-            continue;
-        // Rows whose parent is neither in the tree nor waiting (damaged data, or a loop) are left out, as before.
-        QString up = parentKey;
-        bool reachable = false;
-        for (int depth = 0; depth < MaxTreeDepth && !reachable; ++depth) {
-            reachable = m_nodes.contains(up);
-            const auto next = m_pending->parentOf.constFind(up);
-            if (next == m_pending->parentOf.constEnd())
-                break;
-            up = next.value();
-        }
-        if (!reachable) {
-            DropPending(parentKey);
-            continue;
-        }
-        // Parents already in the tree show that they can be opened (the others when their own nodes are made); one
-        // already opened (a tree appended to) shows its rows at once.
-        QTreeWidgetItem* node = m_nodes.value(parentKey, nullptr);
-        if (!node)
-            continue;
-        if (node->isExpanded() || NodeTag(node))
+    // A class or module that is already open (a tree appended to) shows its items at once.
+    const QList<QString> waiting(m_pending->waiting.cbegin(), m_pending->waiting.cend());
+    for (const QString& key : waiting) {
+        QTreeWidgetItem* node = m_nodes.value(key, nullptr);
+        if (node && (node->isExpanded() || NodeTag(node)))
             MakePendingChildren(node);
-        else if (node->childCount() == 0)
-            AddPlaceholder(node);
     }
 }
 
@@ -652,22 +634,19 @@ QTreeWidgetItem* ucItems::FindNode(const QString& key)
     const auto found = m_nodes.constFind(key);
     if (found != m_nodes.constEnd())
         return found.value();
-    // The chain of waiting parents up to a node in the tree; loops were left out when the rows were read.
-    QVector<QString> chain;
-    QString up = key;
-    while (!m_nodes.contains(up)) {
-        const auto next = m_pending->parentOf.constFind(up);
-        if (next == m_pending->parentOf.constEnd() || chain.size() >= MaxTreeDepth)
-            return nullptr;
-        chain.append(up);
-        up = next.value();
-    }
-    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
-        QTreeWidgetItem* parent = m_nodes.value(i + 1 < chain.size() ? chain.at(i + 1) : up, nullptr);
-        if (!parent)
-            return nullptr;
-        MakePendingChildren(parent);
-    }
+    // Only an item of one of the user's classes or modules can be waiting in the library.
+    if (key.isEmpty() || IsInternal(key) || key == NoneKey || !m_provider || m_pending->waiting.isEmpty())
+        return nullptr;
+    Recordset* rs = m_provider->TempCurrentItemDetail(GetIndex(key), false);
+    if (rs->NoMatch())
+        return nullptr;
+    const TreeRow row = TreeRow::Read(*rs, TreeColumns::Of(*rs));
+    if (row.internalCodeParent)
+        return nullptr;
+    QTreeWidgetItem* parent = m_nodes.value(MakeKey(row.parentID, false), nullptr);
+    if (!parent)
+        return nullptr;
+    MakePendingChildren(parent);
     return m_nodes.value(key, nullptr);
 }
 
@@ -675,46 +654,26 @@ void ucItems::MakePendingChildren(QTreeWidgetItem* node)
 {
     QUARRY_PROC("ucItems.MakePendingChildren");
     const QString key = NodeKey(node);
-    if (key.isEmpty())
+    if (key.isEmpty() || !m_pending->waiting.remove(key))
         return;
-    auto waiting = m_pending->children.find(key);
-    if (waiting == m_pending->children.end())
-        return;
-    const QVector<TreeRow> rows = std::move(waiting.value());
-    m_pending->children.erase(waiting);
-    for (const TreeRow& row : rows)
-        m_pending->parentOf.remove(MakeKey(row.itemID, row.internalCode));
-
     HiddenTree hidden(*this);
     RemovePlaceholders(node);
-    ParentCache parents{0, false, node};
-    for (const TreeRow& row : rows) {
-        parents = {row.parentID, false, node};
-        QTreeWidgetItem* child = AddNodeRow(row, parents);
-        if (!child)
+    const std::unique_ptr<Recordset> rows = Provider("ucItems.MakePendingChildren").UserTreeChildren(GetIndex(key));
+    const TreeColumns columns = TreeColumns::Of(*rows);
+    ParentCache parents;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        const TreeRow row = TreeRow::Read(*rows, columns);
+        if (m_nodes.contains(MakeKey(row.itemID, row.internalCode)))
             continue;
-        SetNodeTag(child, false);
-        if (m_pending->children.contains(NodeKey(child)))
-            AddPlaceholder(child);
-    }
-}
-
-void ucItems::DropPending(const QString& key)
-{
-    QVector<QString> keys{key};
-    while (!keys.isEmpty()) {
-        const QString current = keys.takeLast();
-        for (const TreeRow& row : m_pending->children.take(current)) {
-            const QString child = MakeKey(row.itemID, row.internalCode);
-            m_pending->parentOf.remove(child);
-            keys.append(child);
-        }
+        parents = {row.parentID, false, node};
+        if (QTreeWidgetItem* child = AddNodeRow(row, parents))
+            SetNodeTag(child, false);
     }
 }
 
 int ucItems::NodeCount() const
 {
-    return int(m_nodes.size() + m_pending->parentOf.size());
+    return int(m_nodes.size());
 }
 
 QTreeWidgetItem* ucItems::AddNode(Recordset& row)
@@ -755,6 +714,10 @@ QTreeWidgetItem* ucItems::AddItem(qint32 itemID, bool declaration, qint32 parent
                                   bool internalCode, bool internalCodeParent)
 {
     QUARRY_PROC("ucItems.AddItem");
+    if (itemID != -1) {
+        if (QTreeWidgetItem* existing = FindNode(MakeKey(itemID, internalCode)))
+            return existing;
+    }
     return AddItemNode(itemID, declaration, parentID, title, type, internalCode, internalCodeParent, nullptr);
 }
 
@@ -802,14 +765,21 @@ QTreeWidgetItem* ucItems::AddItemNode(qint32 itemID, bool declaration, qint32 pa
     QString key;
     if (type != PlaceholderType) {
         key = MakeKey(itemID, internalCode);
-        if (QTreeWidgetItem* existing = FindNode(key))
-            return existing;
+        const auto found = m_nodes.constFind(key);
+        if (found != m_nodes.constEnd())
+            return found.value();
     }
     if (type != ItemType::Category && !parent) {
         parent = FindNode(MakeKey(parentID, internalCodeParent));
-        // A parent whose own rows are still waiting shows them before the new one joins them.
-        if (parent)
+        // A parent whose items are still in the library shows them before the new one joins them (and the new one
+        // may be among them already).
+        if (parent) {
             MakePendingChildren(parent);
+            if (!key.isEmpty()) {
+                if (QTreeWidgetItem* loaded = m_nodes.value(key, nullptr))
+                    return loaded;
+            }
+        }
         if (!parent)
             throw CQuarryError(ErrElementNotFound, QStringLiteral("ucItems.AddItem"),
                                QStringLiteral("Element not found"));
@@ -861,7 +831,7 @@ void ucItems::ForgetSubtree(QTreeWidgetItem* node)
         const QString key = NodeKey(current);
         if (!key.isEmpty()) {
             m_nodes.remove(key);
-            DropPending(key);
+            m_pending->waiting.remove(key);
         }
         for (int i = 0; i < current->childCount(); ++i)
             pending.append(current->child(i));

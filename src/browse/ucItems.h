@@ -97,10 +97,10 @@ public:
     QString SelectedKey();
 
     QTreeWidget* Nodes() const;
-    // The node of a key, or nullptr; never reads the library. A user item read with the tree but not shown yet gets
-    // its node (with its brothers and sisters) now.
+    // The node of a key, or nullptr. An item of one of the user's classes or modules that has not been opened yet gets
+    // its node (with the rest of that class or module) now.
     QTreeWidgetItem* Node(const QString& key) { return FindNode(key); }
-    // Keyed nodes in the tree, counting the user items read with the tree whose nodes are not made yet.
+    // Keyed nodes in the tree.
     int NodeCount() const;
 
     void Refresh();
@@ -158,7 +158,6 @@ private:
     void AddPlaceholder(QTreeWidgetItem* node);
     QTreeWidgetItem* FindNode(const QString& key);
     void MakePendingChildren(QTreeWidgetItem* node);
-    void DropPending(const QString& key);
     static void RemovePlaceholders(QTreeWidgetItem* node);
     void ForgetSubtree(QTreeWidgetItem* node);
     bool LoadAncestorsOf(const QString& key);

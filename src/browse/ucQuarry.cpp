@@ -221,11 +221,11 @@ void ucQuarry::InitializeQuarry(int codeBase)
         ucTree->LoadBrowserTreeInternal(*m_provider->TreeItems());
         break;
     case 1:
-        ucTree->LoadBrowserTreeUser(*m_provider->UserTreeItems(), LoadingUserMessage());
+        ucTree->LoadBrowserTreeUser(*m_provider->UserTreeTop(), LoadingUserMessage());
         break;
     default:
         ucTree->LoadBrowserTreeInternal(*m_provider->TreeItems());
-        ucTree->AppendBrowserTreeUser(*m_provider->UserTreeItems(), LoadingUserMessage());
+        ucTree->AppendBrowserTreeUser(*m_provider->UserTreeTop(), LoadingUserMessage());
         break;
     }
 }

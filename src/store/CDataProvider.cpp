@@ -387,6 +387,24 @@ std::unique_ptr<Recordset> CDataProvider::UserTreeItems()
     return m_ucdb->OpenRecordset(TreeColumns + TreeOrder + QLatin1Char(' '), RecordsetType::Snapshot, {}, true);
 }
 
+std::unique_ptr<Recordset> CDataProvider::UserTreeTop()
+{
+    QUARRY_PROC("CDataProvider.UserTreeTop");
+    // Read from the tree index alone, which holds every column named here.
+    return m_ucdb->OpenRecordset(TreeColumns + QStringLiteral("WHERE Type IN (0, 3, 5) OR InternalCodeParent <> 0 ") +
+                                     TreeOrder,
+                                 RecordsetType::Snapshot, {}, true);
+}
+
+std::unique_ptr<Recordset> CDataProvider::UserTreeChildren(qint32 parentID)
+{
+    QUARRY_PROC("CDataProvider.UserTreeChildren");
+    return m_ucdb->OpenRecordset(TreeColumns + QStringLiteral("WHERE ParentID = ? AND InternalCodeParent = 0 ") +
+                                     QStringLiteral("ORDER BY tblItemDetails.ProcType, tblItemDetails.Declaration, "
+                                                    "tblItemDetails.Title;"),
+                                 RecordsetType::Snapshot, {parentID}, true);
+}
+
 Recordset* CDataProvider::Categories()
 {
     return m_icCategories.get();

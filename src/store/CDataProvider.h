@@ -60,6 +60,11 @@ public:
     // Tree rows and categories.
     Recordset* TreeItems();
     std::unique_ptr<Recordset> UserTreeItems();
+    // What the tree needs at start: the user's categories, classes and modules, and the user's items under built-in
+    // classes and modules. The items of the user's own classes and modules come with UserTreeChildren when opened.
+    std::unique_ptr<Recordset> UserTreeTop();
+    // The tree rows of the items under one of the user's classes or modules, in the order of UserTreeItems.
+    std::unique_ptr<Recordset> UserTreeChildren(qint32 parentID);
     Recordset* Categories();
     std::unique_ptr<Recordset> UserCategories();
 

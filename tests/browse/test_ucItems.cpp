@@ -357,7 +357,7 @@ TEST_F(TreeTest, RowsWhoseParentIsGoneAreLeftOutAndTheRestLoads)
     EXPECT_EQ(tree->Node(MakeKey(IdOf(UC(), QStringLiteral("Orphan of built-in")), false)), nullptr);
 }
 
-TEST_F(TreeTest, UserItemsUnderAUserParentAppearWhenTheParentOpens)
+TEST_F(TreeTest, TheItemsOfAUserModuleAreReadWhenItIsOpenedOrAskedFor)
 {
     const UserRows user = AddUserRows();
     LoadBoth();
@@ -371,38 +371,44 @@ TEST_F(TreeTest, UserItemsUnderAUserParentAppearWhenTheParentOpens)
     EXPECT_EQ(tree->NodeCount(), counted);
     EXPECT_EQ(U(loopA), nullptr);
 
-    // The category as drawn: it can be opened, and opening it shows its module, which can be opened in turn.
+    // The module as drawn: it can be opened, and opening it reads its items in the tree's order.
     QTreeWidgetItem* category = nullptr;
     for (int i = 0; i < tvw->topLevelItemCount(); ++i)
         if (ucItems::NodeKey(tvw->topLevelItem(i)) == MakeKey(user.category, false))
             category = tvw->topLevelItem(i);
     ASSERT_NE(category, nullptr);
-    ASSERT_EQ(category->childCount(), 1);
     category->setExpanded(true);
     ASSERT_EQ(ChildTexts(category), QStringList({QStringLiteral("modMine (User)")}));
     QTreeWidgetItem* module = category->child(0);
-    EXPECT_EQ(module->childCount(), 1) << "a placeholder until it is opened";
+    EXPECT_EQ(ChildTexts(module), QStringList({QStringLiteral("Dummy")})) << "a placeholder until it is opened";
     module->setExpanded(true);
-    EXPECT_EQ(Sorted(ChildTexts(module)),
-              QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)")}));
-    EXPECT_EQ(tree->NodeCount(), counted);
+    EXPECT_EQ(ChildTexts(module), QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)")}));
+    EXPECT_EQ(tree->NodeCount(), counted + 2);
+    module->setExpanded(false);
+    module->setExpanded(true);
+    EXPECT_EQ(module->childCount(), 2) << "read once";
 
-    // A new item under a module not opened yet comes after the module's own items.
+    // Asked for by key (a search result, a bookmark), an item of a module not opened yet is found.
+    LoadBoth();
+    ASSERT_NE(U(user.helper), nullptr);
+    EXPECT_EQ(U(user.helper)->parent(), U(user.module));
+    EXPECT_TRUE(tree->SelectNodeKey(MakeKey(user.declaration, false)));
+
+    // A new item under a module not opened yet comes after the module's own items, once.
     LoadBoth();
     const qint32 later =
         AddRow(UC(), ItemType::Procedure, QStringLiteral("Later"), user.module, false, user.category, false, false);
     ASSERT_NE(tree->AddItem(later, false, user.module, QStringLiteral("Later"), ItemType::Procedure, false, false),
               nullptr);
-    const QStringList children = ChildTexts(U(user.module));
-    ASSERT_EQ(children.size(), 3);
-    EXPECT_EQ(children.last(), QStringLiteral("Later (User)"));
-    EXPECT_EQ(tree->NodeCount(), counted + 1);
+    EXPECT_EQ(ChildTexts(U(user.module)), QStringList({QStringLiteral("(Declarations) (User)"),
+                                                       QStringLiteral("Helper (User)"), QStringLiteral("Later (User)")}));
 
-    // Removing a module not opened yet takes its waiting items with it.
+    // Removing a category takes its modules, whose items were never read, with it.
     LoadBoth();
     tree->RemoveNode(MakeKey(user.category, false));
     EXPECT_EQ(U(user.helper), nullptr);
-    EXPECT_EQ(tree->NodeCount(), counted - 4);
+    EXPECT_EQ(U(user.module), nullptr);
+    EXPECT_EQ(tree->NodeCount(), counted - 2);
 }
 
 TEST_F(TreeTest, UserLoadReportsProgressEveryFiftyRows)

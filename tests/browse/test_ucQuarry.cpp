@@ -335,6 +335,8 @@ TEST_F(NavigationTest, NoToTheVanishedItemQuestionForgetsWhatWasOnShow)
     ucQuarry* central = w.Central();
     Click(user.at(1));
     ASSERT_TRUE(central->DetailPane()->ExampleRtf().contains(QStringLiteral("New CMine")));
+    // Another user deletes the item while its node is in the tree.
+    ASSERT_NE(central->Items()->Node(gone), nullptr);
     provider->UserDatabase()->Execute(QStringLiteral("DELETE FROM tblItemDetails WHERE ItemID = ?"), {GetIndex(gone)});
     prompter.answers << Msg::No;
     Click(gone);
