@@ -186,10 +186,11 @@ QList<int> CLibraryTree::Resolve(const QStringList& segments) const
         }
         if (found.isEmpty() || s + 1 == segments.size())
             break;
-        // Only a single match can be followed further down.
-        if (found.size() > 1)
-            break;
-        level = m_nodes.at(found.first()).Children;
+        // Two parents of one title (a user module beside a built-in one) are both looked into: the next title may
+        // lie under only one of them.
+        level.clear();
+        for (const int i : std::as_const(found))
+            level += m_nodes.at(i).Children;
     }
     return found;
 }

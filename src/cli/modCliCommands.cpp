@@ -431,7 +431,7 @@ int modCliCommands::Show(CCommandLine& cli, const Arguments& args)
         }
         line(QStringLiteral("Applies to"), f.AppliesTo);
         for (qsizetype i = 0; i < depKeys.size(); ++i)
-            line(QStringLiteral("Depends on"), depKeys.at(i) + Tab + depTitles.value(i));
+            line(QStringLiteral("Depends on"), depKeys.at(i) + QLatin1Char(' ') + depTitles.value(i));
         for (const QString& other : others)
             line(QStringLiteral("Needs"), other);
         if (args.Has(QStringLiteral("crlf")))
