@@ -275,8 +275,9 @@ TEST_F(CommandLineTest, EachCommandSaysWhatItFoundWithItsExitStatus)
         } else {
             EXPECT_TRUE(r.err.contains(c.errHas)) << c.name << "\n" << Describe(r);
         }
-        if (c.status != 0 && c.status != 1)
+        if (c.status != 0 && c.status != 1) {
             EXPECT_EQ(r.out, QString()) << c.name << ": a failure prints nothing on standard output";
+        }
     }
 }
 
