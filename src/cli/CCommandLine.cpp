@@ -1,8 +1,10 @@
 #include "cli/CCommandLine.h"
 
 #include "app/CErrHandler.h"
+#include "app/COptions.h"
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "cli/CCliPrompter.h"
 #include "cli/modCliCommands.h"
 #include "store/CDataProvider.h"
 #include "store/modDatabasePaths.h"
@@ -288,6 +290,11 @@ int CCommandLine::Main(int argc, char** argv)
     handler.SetPresenter([](long number, const QString& source, const QString& description) {
         Write(stderr, QStringLiteral("quarry: error %1 in %2: %3\n").arg(number).arg(source, description));
     });
+    // Nobody answers: every message goes to standard error and every question is declined.
+    static CCliPrompter prompter([](const QString& text) { Write(stderr, text); });
+    Prompter::SetDefault(&prompter);
+    // Options are only read here; writing them back could undo a change the window made meanwhile.
+    COptions::SetWriteBack(false);
     int status = Done;
     {
         CCommandLine commandLine;

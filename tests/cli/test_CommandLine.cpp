@@ -553,3 +553,22 @@ TEST_F(CommandLineTest, HostileTextInEveryArgumentIsTakenExactly)
     const Ran check = Quarry({QStringLiteral("check")});
     EXPECT_EQ(check.status, 0) << Describe(check);
 }
+
+// The command line only reads the options. Destroying the cache must not put back what it read over a change that
+// another program (the window) saved meanwhile; the window's own cache does put its values back.
+TEST(OptionsWriteBack, AReadingRunLeavesAChangeMadeMeanwhile)
+{
+    SettingsSandbox sandbox;
+    const QString key = QuarryRootKey() + QStringLiteral("\\Options");
+    const CRegistry registry;
+    for (const bool writeBack : {false, true}) {
+        COptions::Reset();
+        COptions::SetWriteBack(writeBack);
+        registry.SetKeyValue(key, QStringLiteral("TabWidth"), 3, CRegistry::KindNumber);
+        ASSERT_EQ(COptions::Instance().TabWidth(), 3);
+        registry.SetKeyValue(key, QStringLiteral("TabWidth"), 7, CRegistry::KindNumber);
+        COptions::Reset();
+        EXPECT_EQ(registry.GetKeyValue(key, QStringLiteral("TabWidth")).toInt(), writeBack ? 3 : 7) << writeBack;
+    }
+    COptions::SetWriteBack(true);
+}
