@@ -34,40 +34,41 @@ QList<CCommandLine::Command> MakeCommands()
                      QStringLiteral("the tree of both libraries, or one branch of it: key, type and title, user "
                                     "items marked \" (User)\""),
                      QList<O>{json} + LibraryOption(), 0, 1, &modCliCommands::List});
-    commands.append({QStringLiteral("show"), QStringLiteral("KEY|PATH"),
-                     QStringLiteral("an item's code (a class or module assembled as the Code page shows it), or its "
-                                    "notes, example or details. PATH is Category/Class/Procedure by titles"),
-                     QList<O>{{QStringLiteral("notes"), QString(), QStringLiteral("the item's notes")},
-                              {QStringLiteral("example"), QString(),
-                               QStringLiteral("the example (of a procedure or member: its class's or module's)")},
-                              {QStringLiteral("details"), QString(),
-                               QStringLiteral("who made it and when, and its dependencies")},
-                              json, crlf} +
-                         LibraryOption(),
-                     1, 1, &modCliCommands::Show});
+    commands.append(
+        {QStringLiteral("show"), QStringLiteral("KEY|PATH"),
+         QStringLiteral("an item's code (a class or module assembled as the Code page shows it), or its "
+                        "notes, example or details. PATH is Category/Class/Procedure by titles"),
+         QList<O>{{QStringLiteral("notes"), QString(), QStringLiteral("the item's notes")},
+                  {QStringLiteral("example"), QString(),
+                   QStringLiteral("the example (of a procedure or member: its class's or module's)")},
+                  {QStringLiteral("details"), QString(), QStringLiteral("who made it and when, and its dependencies")},
+                  json,
+                  crlf} +
+             LibraryOption(),
+         1, 1, &modCliCommands::Show});
     commands.append(
         {QStringLiteral("search"), QStringLiteral("TEXT..."),
          QStringLiteral("the search of the search dialog: words combined with AND, OR, NOT and parentheses, "
                         "\"quoted phrases\"; one result per line: key, category, item, description"),
-         QList<O>{{QStringLiteral("code"), QString(), QStringLiteral("look in the code too")},
-                  {QStringLiteral("description"), QString(), QStringLiteral("look in the descriptions too")},
-                  {QStringLiteral("example"), QString(), QStringLiteral("look in the examples too")},
-                  {QStringLiteral("notes"), QString(), QStringLiteral("look in the notes too (user items)")},
-                  {QStringLiteral("whole-words"), QString(), QStringLiteral("match whole words only")},
-                  {QStringLiteral("category"), QStringLiteral("NAME"),
-                   QStringLiteral("only this category (a user category as \"NAME (User)\" when both have it)")},
-                  {QStringLiteral("created-by"), QStringLiteral("NAME"), QStringLiteral("user items made by NAME")},
-                  {QStringLiteral("modified-by"), QStringLiteral("NAME"),
-                   QStringLiteral("user items last changed by NAME")},
-                  {QStringLiteral("created-since"), QStringLiteral("YYYY-MM-DD"),
-                   QStringLiteral("user items made on or after the day")},
-                  {QStringLiteral("created-until"), QStringLiteral("YYYY-MM-DD"),
-                   QStringLiteral("user items made on or before the day")},
-                  {QStringLiteral("modified-since"), QStringLiteral("YYYY-MM-DD"),
-                   QStringLiteral("user items changed on or after the day")},
-                  {QStringLiteral("modified-until"), QStringLiteral("YYYY-MM-DD"),
-                   QStringLiteral("user items changed on or before the day")},
-                  json} +
+         QList<O>{
+             {QStringLiteral("code"), QString(), QStringLiteral("look in the code too")},
+             {QStringLiteral("description"), QString(), QStringLiteral("look in the descriptions too")},
+             {QStringLiteral("example"), QString(), QStringLiteral("look in the examples too")},
+             {QStringLiteral("notes"), QString(), QStringLiteral("look in the notes too (user items)")},
+             {QStringLiteral("whole-words"), QString(), QStringLiteral("match whole words only")},
+             {QStringLiteral("category"), QStringLiteral("NAME"),
+              QStringLiteral("only this category (a user category as \"NAME (User)\" when both have it)")},
+             {QStringLiteral("created-by"), QStringLiteral("NAME"), QStringLiteral("user items made by NAME")},
+             {QStringLiteral("modified-by"), QStringLiteral("NAME"), QStringLiteral("user items last changed by NAME")},
+             {QStringLiteral("created-since"), QStringLiteral("YYYY-MM-DD"),
+              QStringLiteral("user items made on or after the day")},
+             {QStringLiteral("created-until"), QStringLiteral("YYYY-MM-DD"),
+              QStringLiteral("user items made on or before the day")},
+             {QStringLiteral("modified-since"), QStringLiteral("YYYY-MM-DD"),
+              QStringLiteral("user items changed on or after the day")},
+             {QStringLiteral("modified-until"), QStringLiteral("YYYY-MM-DD"),
+              QStringLiteral("user items changed on or before the day")},
+             json} +
              LibraryOption(),
          1, -1, &modCliCommands::Search});
     commands.append({QStringLiteral("export"), QStringLiteral("KEY|PATH"),
@@ -247,8 +248,8 @@ int CCommandLine::Run(const QStringList& arguments)
     }
     const Command* command = Find(first);
     if (!command) {
-        Err(Program + QStringLiteral(": unknown command '") + first + QStringLiteral("'\n") +
-            QStringLiteral("Try '") + Program + QStringLiteral(" --help'.\n"));
+        Err(Program + QStringLiteral(": unknown command '") + first + QStringLiteral("'\n") + QStringLiteral("Try '") +
+            Program + QStringLiteral(" --help'.\n"));
         return BadUsage;
     }
     const QStringList rest = arguments.mid(1);

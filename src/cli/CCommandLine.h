@@ -26,8 +26,8 @@ public:
 
     struct Option
     {
-        QString Name;   // without the leading "--"
-        QString Value;  // the value's placeholder ("N", "NAME"); empty for a flag
+        QString Name;  // without the leading "--"
+        QString Value; // the value's placeholder ("N", "NAME"); empty for a flag
         QString Help;
     };
 

@@ -22,12 +22,9 @@ struct Row
 
 Row ReadRow(const Recordset& rs)
 {
-    return {rs.Field(QStringLiteral("ItemID")).toInt(),
-            rs.Field(QStringLiteral("Type")).toInt(),
-            rs.Field(QStringLiteral("ParentID")).toInt(),
-            ZLSIfNull(rs.Field(QStringLiteral("Title"))),
-            YesNo(rs.Field(QStringLiteral("InternalCode"))),
-            YesNo(rs.Field(QStringLiteral("InternalCodeParent"))),
+    return {rs.Field(QStringLiteral("ItemID")).toInt(),      rs.Field(QStringLiteral("Type")).toInt(),
+            rs.Field(QStringLiteral("ParentID")).toInt(),    ZLSIfNull(rs.Field(QStringLiteral("Title"))),
+            YesNo(rs.Field(QStringLiteral("InternalCode"))), YesNo(rs.Field(QStringLiteral("InternalCodeParent"))),
             YesNo(rs.Field(QStringLiteral("Declaration")))};
 }
 

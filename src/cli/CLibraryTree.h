@@ -20,7 +20,7 @@ public:
         int Type = 0;
         bool User = false;
         bool Declaration = false;
-        int Parent = -1;  // index of the parent node, -1 for a category
+        int Parent = -1; // index of the parent node, -1 for a category
         QList<int> Children;
     };
 

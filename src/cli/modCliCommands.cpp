@@ -190,9 +190,9 @@ QDate ParseDay(const Arguments& args, const QString& option)
 {
     const QDate day = QDate::fromString(args.Value(option), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
-        throw Failure{CCommandLine::BadUsage,
-                      QStringLiteral("--") + option + QStringLiteral(" needs a day as YYYY-MM-DD, not '") +
-                          args.Value(option) + QLatin1Char('\'')};
+        throw Failure{CCommandLine::BadUsage, QStringLiteral("--") + option +
+                                                  QStringLiteral(" needs a day as YYYY-MM-DD, not '") +
+                                                  args.Value(option) + QLatin1Char('\'')};
     return day;
 }
 
@@ -241,8 +241,8 @@ QString CodeOf(CDataProvider& provider, const ItemFacts& f, int viewFilter)
 void PrintTree(CCommandLine& cli, const CLibraryTree& tree, int node, int depth, QString& out)
 {
     const CLibraryTree::Node& n = tree.Nodes().at(node);
-    out += n.Key + Tab + modCliCommands::TypeName(n.Type, n.Declaration) + Tab +
-           QString(depth * 2, QLatin1Char(' ')) + OneLine(CLibraryTree::DisplayTitle(n)) + QLatin1Char('\n');
+    out += n.Key + Tab + modCliCommands::TypeName(n.Type, n.Declaration) + Tab + QString(depth * 2, QLatin1Char(' ')) +
+           OneLine(CLibraryTree::DisplayTitle(n)) + QLatin1Char('\n');
     if (out.size() > 1 << 16) {
         cli.Out(out);
         out.clear();
@@ -270,27 +270,69 @@ QHash<QString, QString> Descriptions(CDataProvider& provider)
     return all;
 }
 
-void TreeJson(const CLibraryTree& tree, int node, const QHash<QString, QString>& descriptions, QJsonArray& out)
+// A JSON string: quotes, backslashes and control characters escaped, everything else as it is (UTF-8 on output).
+void AppendJsonString(QString& out, const QString& text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+void AppendJsonField(QString& out, const char* name, const QString& value, bool null = false)
+{
+    out += QLatin1Char('"') + QLatin1String(name) + QStringLiteral("\": ");
+    if (null)
+        out += QStringLiteral("null");
+    else
+        AppendJsonString(out, value);
+}
+
+// One array, written an item at a time, each item on a line: a library of 100,000 items is some 35 MB of text.
+void TreeJson(CCommandLine& cli, const CLibraryTree& tree, int node, const QHash<QString, QString>& descriptions,
+              QString& out, bool& first)
 {
     const CLibraryTree::Node& n = tree.Nodes().at(node);
     const int category = tree.CategoryOf(node);
-    QJsonObject o{{QStringLiteral("key"), n.Key},
-                  {QStringLiteral("title"), n.Title},
-                  {QStringLiteral("type"), modCliCommands::TypeName(n.Type, n.Declaration)},
-                  {QStringLiteral("library"), LibraryName(!n.User)},
-                  {QStringLiteral("category"), category >= 0 && category != node
-                                                   ? QJsonValue(tree.Nodes().at(category).Title)
-                                                   : QJsonValue()},
-                  {QStringLiteral("parent"), n.Parent >= 0 && n.Type != ItemType::Category
-                                                 ? QJsonValue(tree.Nodes().at(n.Parent).Title)
-                                                 : QJsonValue()},
-                  {QStringLiteral("parentKey"), n.Parent >= 0 ? QJsonValue(tree.Nodes().at(n.Parent).Key)
-                                                              : QJsonValue()},
-                  {QStringLiteral("path"), tree.PathOf(node)},
-                  {QStringLiteral("description"), TextOrNull(descriptions.value(n.Key))}};
-    out.append(o);
+    const bool hasCategory = category >= 0 && category != node;
+    const bool hasParent = n.Parent >= 0 && n.Type != ItemType::Category;
+    const auto description = descriptions.constFind(n.Key);
+    out += first ? QStringLiteral("[\n    {") : QStringLiteral(",\n    {");
+    first = false;
+    AppendJsonField(out, "key", n.Key);
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "title", n.Title);
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "type", modCliCommands::TypeName(n.Type, n.Declaration));
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "library", LibraryName(!n.User));
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "category", hasCategory ? tree.Nodes().at(category).Title : QString(), !hasCategory);
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "parent", hasParent ? tree.Nodes().at(n.Parent).Title : QString(), !hasParent);
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "parentKey", n.Parent >= 0 ? tree.Nodes().at(n.Parent).Key : QString(), n.Parent < 0);
+    out += QStringLiteral(", ");
+    AppendJsonField(out, "path", tree.PathOf(node));
+    out += QStringLiteral(", ");
+    const bool noDescription = description == descriptions.constEnd() || description->isEmpty();
+    AppendJsonField(out, "description", noDescription ? QString() : *description, noDescription);
+    out += QLatin1Char('}');
+    if (out.size() > 1 << 16) {
+        cli.Out(out);
+        out.clear();
+    }
     for (const int child : n.Children)
-        TreeJson(tree, child, descriptions, out);
+        TreeJson(cli, tree, child, descriptions, out, first);
 }
 } // namespace
 
@@ -350,10 +392,11 @@ int modCliCommands::List(CCommandLine& cli, const Arguments& args)
     }
     if (args.Has(QStringLiteral("json"))) {
         const QHash<QString, QString> descriptions = Descriptions(provider);
-        QJsonArray items;
+        QString out;
+        bool first = true;
         for (const int node : std::as_const(start))
-            TreeJson(tree, node, descriptions, items);
-        PrintJson(cli, items);
+            TreeJson(cli, tree, node, descriptions, out, first);
+        cli.Out((first ? QStringLiteral("[") : out) + QStringLiteral("\n]\n"));
     } else {
         QString out;
         for (const int node : std::as_const(start))
@@ -402,8 +445,8 @@ int modCliCommands::Show(CCommandLine& cli, const Arguments& args)
         const auto stamp = [](const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString(); };
         QJsonArray deps;
         for (qsizetype i = 0; i < depKeys.size(); ++i)
-            deps.append(QJsonObject{{QStringLiteral("key"), depKeys.at(i)},
-                                    {QStringLiteral("title"), depTitles.value(i)}});
+            deps.append(
+                QJsonObject{{QStringLiteral("key"), depKeys.at(i)}, {QStringLiteral("title"), depTitles.value(i)}});
         o.insert(QStringLiteral("createdBy"), TextOrNull(f.CreatedBy));
         o.insert(QStringLiteral("created"), TextOrNull(stamp(f.Created)));
         o.insert(QStringLiteral("modifiedBy"), TextOrNull(f.ModifiedBy));
@@ -540,8 +583,7 @@ int modCliCommands::Export(CCommandLine& cli, const Arguments& args)
     exporter.SetTitle(f.Title);
     exporter.SetCode(code);
     exporter.SetItemType(f.Type);
-    exporter.SetIncludeDependencies(args.Has(QStringLiteral("with-dependencies")) &&
-                                    exporter.DependenciesBoxEnabled());
+    exporter.SetIncludeDependencies(args.Has(QStringLiteral("with-dependencies")) && exporter.DependenciesBoxEnabled());
     if (args.Has(QStringLiteral("no-comments")))
         exporter.SetIncludeComments(false);
     if (tabWidth >= 0)
@@ -590,8 +632,8 @@ int modCliCommands::Check(CCommandLine& cli, const Arguments& args)
         QHash<int, int> byType;
         if (!items->Eof()) {
             for (items->MoveFirst(); !items->Eof(); items->MoveNext()) {
-                const ItemRow r{items->Field(0).toInt(), items->Field(1).toInt(),         items->Field(2).toInt(),
-                                YesNo(items->Field(3)),  items->Field(4).toInt(),         YesNo(items->Field(5)),
+                const ItemRow r{items->Field(0).toInt(),   items->Field(1).toInt(), items->Field(2).toInt(),
+                                YesNo(items->Field(3)),    items->Field(4).toInt(), YesNo(items->Field(5)),
                                 ZLSIfNull(items->Field(6))};
                 rows[internal].append(r);
                 ids[internal].insert(r.ID);

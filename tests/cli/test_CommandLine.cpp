@@ -87,6 +87,7 @@ std::string Describe(const Ran& r)
 }
 
 const QString OddTitle = QStringLiteral("Odd \"q\" 50% *;-- Größe");
+const QString OddDescription = QStringLiteral("a\tb\\c\r\nd\x01 \"e\" / Щ");
 } // namespace
 
 // Both libraries of the fixture, with user items beside the built-in ones: a user category with a module and a class,
@@ -119,9 +120,10 @@ protected:
         mine = MakeKey(AddRow(db, ItemType::Procedure, QStringLiteral("Mine"), modMine, false, mineCategory, false,
                               false, false, 1, QStringLiteral("Sub Mine()\r\n   ' odd\r\n x\r\nEnd Sub")),
                        false);
-        db.Execute(QStringLiteral("UPDATE tblItemDetails SET Notes = ?, Description = ?, CreatedBy = ? WHERE ItemID = ?"),
-                   {QStringLiteral("50% done; it's \"quoted\" -- Größe\r\nsecond line"),
-                    QStringLiteral("Mine's own * helper"), QStringLiteral("O'Brien; --"), GetIndex(mine)});
+        db.Execute(
+            QStringLiteral("UPDATE tblItemDetails SET Notes = ?, Description = ?, CreatedBy = ? WHERE ItemID = ?"),
+            {QStringLiteral("50% done; it's \"quoted\" -- Größe\r\nsecond line"), QStringLiteral("Mine's own * helper"),
+             QStringLiteral("O'Brien; --"), GetIndex(mine)});
         const qint32 cls =
             AddRow(db, ItemType::Class, QStringLiteral("CMine"), mineCategory, false, mineCategory, false, false);
         cmine = MakeKey(cls, false);
@@ -130,11 +132,12 @@ protected:
         go = MakeKey(AddRow(db, ItemType::Member, QStringLiteral("Go"), cls, false, mineCategory, false, false, false,
                             2, QStringLiteral("Public Sub Go()\r\nEnd Sub")),
                      false);
-        const qint32 odd =
-            AddRow(db, ItemType::Module, QStringLiteral("modOdd"), strings, true, strings, true, false);
+        const qint32 odd = AddRow(db, ItemType::Module, QStringLiteral("modOdd"), strings, true, strings, true, false);
         oddProc = MakeKey(AddRow(db, ItemType::Procedure, OddTitle, odd, false, strings, true, false, false, 1,
                                  QStringLiteral("Sub Odd()\r\n' Größe 100%\r\nEnd Sub")),
                           false);
+        db.Execute(QStringLiteral("UPDATE tblItemDetails SET Description = ? WHERE ItemID = ?"),
+                   {OddDescription, GetIndex(oddProc)});
         dashProc = MakeKey(AddRow(db, ItemType::Procedure, QStringLiteral("--code path"), odd, false, strings, true,
                                   false, false, 1, QStringLiteral("Sub DashDash()\r\nEnd Sub")),
                            false);
@@ -196,72 +199,150 @@ TEST_F(CommandLineTest, EachCommandSaysWhatItFoundWithItsExitStatus)
         const char* name;
         QStringList args;
         int status;
-        QString out;      // expected standard output, exactly; unchecked when null
-        QString errHas;   // a part of standard error; standard error must be empty when null
+        QString out;    // expected standard output, exactly; unchecked when null
+        QString errHas; // a part of standard error; standard error must be empty when null
     };
     const QString trimCode = QStringLiteral("Public Function TrimNulls(s As String) As String\nEnd Function\n");
     const Case cases[] = {
-        {"a branch of the tree", {QStringLiteral("list"), QStringLiteral("Mine/modMine")}, 0,
+        {"a branch of the tree",
+         {QStringLiteral("list"), QStringLiteral("Mine/modMine")},
+         0,
          modMineKey + QStringLiteral("\tModule\tmodMine (User)\n") + declarations +
              QStringLiteral("\tDeclarations\t  (Declarations) (User)\n") + mine +
              QStringLiteral("\tProcedure\t  Mine (User)\n"),
          QString()},
-        {"no such branch", {QStringLiteral("list"), QStringLiteral("Nowhere")}, 1, QString(),
+        {"no such branch",
+         {QStringLiteral("list"), QStringLiteral("Nowhere")},
+         1,
+         QString(),
          QStringLiteral("no branch at 'Nowhere'")},
-        {"list takes one branch", {QStringLiteral("list"), QStringLiteral("a"), QStringLiteral("b")}, 2, QString(),
+        {"list takes one branch",
+         {QStringLiteral("list"), QStringLiteral("a"), QStringLiteral("b")},
+         2,
+         QString(),
          QStringLiteral("usage: quarry list")},
         {"show by key", {QStringLiteral("show"), trim}, 0, trimCode, QString()},
-        {"show by path", {QStringLiteral("show"), QStringLiteral("Strings/modStrings/TrimNulls")}, 0, trimCode,
+        {"show by path",
+         {QStringLiteral("show"), QStringLiteral("Strings/modStrings/TrimNulls")},
+         0,
+         trimCode,
          QString()},
-        {"letter case is forgiven in a path", {QStringLiteral("show"), QStringLiteral("strings/MODSTRINGS/trimnulls")},
-         0, trimCode, QString()},
-        {"a class shows its members", {QStringLiteral("show"), cmine}, 0,
-         QStringLiteral("Public Sub Go()\nEnd Sub\n\n"), QString()},
-        {"notes", {QStringLiteral("show"), mine, QStringLiteral("--notes")}, 0,
-         QStringLiteral("50% done; it's \"quoted\" -- Größe\nsecond line\n"), QString()},
-        {"a member's example is its class's", {QStringLiteral("show"), go, QStringLiteral("--example")}, 0,
-         QStringLiteral("Dim c As New CMine\nc.Go\n"), QString()},
-        {"CR LF kept when asked", {QStringLiteral("show"), go, QStringLiteral("--crlf")}, 0,
-         QStringLiteral("Public Sub Go()\r\nEnd Sub\r\n"), QString()},
-        {"no such key", {QStringLiteral("show"), QStringLiteral("U999")}, 1, QString(),
+        {"letter case is forgiven in a path",
+         {QStringLiteral("show"), QStringLiteral("strings/MODSTRINGS/trimnulls")},
+         0,
+         trimCode,
+         QString()},
+        {"a class shows its members",
+         {QStringLiteral("show"), cmine},
+         0,
+         QStringLiteral("Public Sub Go()\nEnd Sub\n\n"),
+         QString()},
+        {"notes",
+         {QStringLiteral("show"), mine, QStringLiteral("--notes")},
+         0,
+         QStringLiteral("50% done; it's \"quoted\" -- Größe\nsecond line\n"),
+         QString()},
+        {"a member's example is its class's",
+         {QStringLiteral("show"), go, QStringLiteral("--example")},
+         0,
+         QStringLiteral("Dim c As New CMine\nc.Go\n"),
+         QString()},
+        {"CR LF kept when asked",
+         {QStringLiteral("show"), go, QStringLiteral("--crlf")},
+         0,
+         QStringLiteral("Public Sub Go()\r\nEnd Sub\r\n"),
+         QString()},
+        {"no such key",
+         {QStringLiteral("show"), QStringLiteral("U999")},
+         1,
+         QString(),
          QStringLiteral("no item has the key U999")},
-        {"no such path", {QStringLiteral("show"), QStringLiteral("Strings/modStrings/Nope")}, 1, QString(),
+        {"no such path",
+         {QStringLiteral("show"), QStringLiteral("Strings/modStrings/Nope")},
+         1,
+         QString(),
          QStringLiteral("no item at 'Strings/modStrings/Nope'")},
-        {"a path naming two items", {QStringLiteral("show"), QStringLiteral("Strings/modStrings")}, 2, QString(),
+        {"a path naming two items",
+         {QStringLiteral("show"), QStringLiteral("Strings/modStrings")},
+         2,
+         QString(),
          userModStrings + QStringLiteral("\tStrings/modStrings (User)")},
-        {"the user's mark picks one", {QStringLiteral("list"), QStringLiteral("Strings/modStrings (User)")}, 0,
-         userModStrings + QStringLiteral("\tModule\tmodStrings (User)\n"), QString()},
+        {"the user's mark picks one",
+         {QStringLiteral("list"), QStringLiteral("Strings/modStrings (User)")},
+         0,
+         userModStrings + QStringLiteral("\tModule\tmodStrings (User)\n"),
+         QString()},
         {"show needs an item", {QStringLiteral("show")}, 2, QString(), QStringLiteral("usage: quarry show")},
-        {"one part at a time", {QStringLiteral("show"), mine, QStringLiteral("--notes"), QStringLiteral("--example")},
-         2, QString(), QStringLiteral("one at a time")},
-        {"an unknown option", {QStringLiteral("show"), mine, QStringLiteral("--colour")}, 2, QString(),
+        {"one part at a time",
+         {QStringLiteral("show"), mine, QStringLiteral("--notes"), QStringLiteral("--example")},
+         2,
+         QString(),
+         QStringLiteral("one at a time")},
+        {"an unknown option",
+         {QStringLiteral("show"), mine, QStringLiteral("--colour")},
+         2,
+         QString(),
          QStringLiteral("unknown option --colour")},
-        {"a flag takes no value", {QStringLiteral("show"), mine, QStringLiteral("--notes=yes")}, 2, QString(),
+        {"a flag takes no value",
+         {QStringLiteral("show"), mine, QStringLiteral("--notes=yes")},
+         2,
+         QString(),
          QStringLiteral("--notes takes no value")},
-        {"a bad library", {QStringLiteral("list"), QStringLiteral("--library"), QStringLiteral("all")}, 2, QString(),
+        {"a bad library",
+         {QStringLiteral("list"), QStringLiteral("--library"), QStringLiteral("all")},
+         2,
+         QString(),
          QStringLiteral("--library takes built-in, user or both")},
-        {"search", {QStringLiteral("search"), QStringLiteral("trim")}, 0,
-         trim + QStringLiteral("\tStrings\tmodStrings.TrimNulls\t\n"), QString()},
-        {"nothing found", {QStringLiteral("search"), QStringLiteral("zzz")}, 1, QString(),
+        {"search",
+         {QStringLiteral("search"), QStringLiteral("trim")},
+         0,
+         trim + QStringLiteral("\tStrings\tmodStrings.TrimNulls\t\n"),
+         QString()},
+        {"nothing found",
+         {QStringLiteral("search"), QStringLiteral("zzz")},
+         1,
+         QString(),
          QStringLiteral("nothing found")},
-        {"blank search text", {QStringLiteral("search"), QStringLiteral("  ")}, 2, QString(),
+        {"blank search text",
+         {QStringLiteral("search"), QStringLiteral("  ")},
+         2,
+         QString(),
          QStringLiteral("the search text is empty")},
-        {"a missing option value", {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--category")}, 2,
-         QString(), QStringLiteral("--category needs a value NAME")},
-        {"no such category", {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--category=Nope")}, 2,
-         QString(), QStringLiteral("no category is named 'Nope'")},
-        {"a bad day", {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--created-since"),
-                       QStringLiteral("1/2/2026")},
-         2, QString(), QStringLiteral("YYYY-MM-DD")},
-        {"a tab width out of range", {QStringLiteral("export"), trim, QStringLiteral("--tab-width"),
-                                      QStringLiteral("100")},
-         2, QString(), QStringLiteral("--tab-width takes a number from 0 to 99")},
-        {"a tab width that is no number", {QStringLiteral("export"), trim, QStringLiteral("--tab-width=x")}, 2,
-         QString(), QStringLiteral("not 'x'")},
-        {"a category has no code", {QStringLiteral("export"), QStringLiteral("Mine")}, 1, QString(),
+        {"a missing option value",
+         {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--category")},
+         2,
+         QString(),
+         QStringLiteral("--category needs a value NAME")},
+        {"no such category",
+         {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--category=Nope")},
+         2,
+         QString(),
+         QStringLiteral("no category is named 'Nope'")},
+        {"a bad day",
+         {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--created-since"), QStringLiteral("1/2/2026")},
+         2,
+         QString(),
+         QStringLiteral("YYYY-MM-DD")},
+        {"a tab width out of range",
+         {QStringLiteral("export"), trim, QStringLiteral("--tab-width"), QStringLiteral("100")},
+         2,
+         QString(),
+         QStringLiteral("--tab-width takes a number from 0 to 99")},
+        {"a tab width that is no number",
+         {QStringLiteral("export"), trim, QStringLiteral("--tab-width=x")},
+         2,
+         QString(),
+         QStringLiteral("not 'x'")},
+        {"a category has no code",
+         {QStringLiteral("export"), QStringLiteral("Mine")},
+         1,
+         QString(),
          QStringLiteral("a category has no code to export")},
         {"check", {QStringLiteral("check")}, 0, QString(), QString()},
-        {"check takes no arguments", {QStringLiteral("check"), QStringLiteral("x")}, 2, QString(),
+        {"check takes no arguments",
+         {QStringLiteral("check"), QStringLiteral("x")},
+         2,
+         QString(),
          QStringLiteral("too many arguments")},
     };
     for (const Case& c : cases) {
@@ -325,6 +406,28 @@ TEST_F(CommandLineTest, JsonDocumentsCarryKeysTitlesTypesLibraryCategoryParentAn
     EXPECT_EQ(mineItem.value(QStringLiteral("parent")).toString(), QStringLiteral("modMine"));
     EXPECT_EQ(mineItem.value(QStringLiteral("description")).toString(), QStringLiteral("Mine's own * helper"));
 
+    // Quotes, backslashes and control characters survive the trip through JSON exactly.
+    const Ran odd = Quarry({QStringLiteral("list"), QStringLiteral("Strings/modOdd"), QStringLiteral("--json")});
+    const QJsonArray oddItems = QJsonDocument::fromJson(odd.out.toUtf8()).array();
+    ASSERT_EQ(oddItems.size(), 3) << odd.out.toStdString();
+    QJsonObject oddItem;
+    for (const QJsonValue& v : oddItems) {
+        if (v.toObject().value(QStringLiteral("key")).toString() == oddProc)
+            oddItem = v.toObject();
+    }
+    EXPECT_EQ(oddItem.value(QStringLiteral("title")).toString(), OddTitle);
+    EXPECT_EQ(oddItem.value(QStringLiteral("description")).toString(), OddDescription);
+    EXPECT_EQ(oddItem.value(QStringLiteral("path")).toString(),
+              QStringLiteral("Strings/modOdd (User)/") + OddTitle + QStringLiteral(" (User)"));
+    const Ran oddShown =
+        Quarry({QStringLiteral("show"), oddProc, QStringLiteral("--details"), QStringLiteral("--json")});
+    EXPECT_EQ(QJsonDocument::fromJson(oddShown.out.toUtf8()).object().value(QStringLiteral("description")).toString(),
+              OddDescription);
+    // In text, one line per item whatever the description holds.
+    const Ran oddFound = Quarry({QStringLiteral("search"), QStringLiteral("--description"), QStringLiteral("Щ")});
+    EXPECT_EQ(oddFound.out, oddProc + QStringLiteral("\tStrings\tmodOdd.") + OddTitle +
+                                QStringLiteral("\ta b\\c  d\x01 \"e\" / Щ\n"));
+
     const Ran show = Quarry({QStringLiteral("show"), trim, QStringLiteral("--details"), QStringLiteral("--json")});
     const QJsonObject details = QJsonDocument::fromJson(show.out.toUtf8()).object();
     EXPECT_EQ(details.value(QStringLiteral("library")).toString(), QStringLiteral("built-in"));
@@ -382,7 +485,8 @@ TEST_F(CommandLineTest, ExportSendsTheExportText)
          {mine, QStringLiteral("--with-dependencies"), QStringLiteral("--tab-width"), QStringLiteral("8"),
           QStringLiteral("--no-comments")},
          QStringLiteral("   Private x\r\n") + CRLF + QStringLiteral("Sub Mine()\r\n   ' odd\r\n x\r\nEnd Sub") + CRLF},
-        {"a class: its members' code", {cmine, QStringLiteral("--with-dependencies")},
+        {"a class: its members' code",
+         {cmine, QStringLiteral("--with-dependencies")},
          QStringLiteral("Public Sub Go()\r\nEnd Sub\r\n\r\n")},
     };
     for (const Case& c : cases) {
@@ -392,7 +496,8 @@ TEST_F(CommandLineTest, ExportSendsTheExportText)
     }
     // Built-in code is re-indented: two blanks are one level of the tab width.
     {
-        auto ic = DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
+        auto ic =
+            DbEngine::Instance().OpenDatabase(ICPath(), false, false, QStringLiteral(";PWD=") + GetICDBPassword());
         ic->Execute(QStringLiteral("UPDATE tblItemDetails SET Code = ? WHERE ItemID = ?"),
                     {QStringLiteral("Sub T()\r\n  x = 1\r\n  ' note\r\nEnd Sub"), GetIndex(trim)});
         ic->Close();
@@ -472,8 +577,8 @@ TEST_F(CommandLineTest, CheckReportsItemsWithoutParentsAndDamage)
     }
     const Ran orphan = Quarry({QStringLiteral("check")});
     EXPECT_EQ(orphan.status, 1) << Describe(orphan);
-    EXPECT_TRUE(orphan.out.contains(QStringLiteral("problem: ") + go + QStringLiteral(" 'Go' lies under a missing parent ") +
-                                    cmine))
+    EXPECT_TRUE(orphan.out.contains(QStringLiteral("problem: ") + go +
+                                    QStringLiteral(" 'Go' lies under a missing parent ") + cmine))
         << orphan.out.toStdString();
 
     // Enough rows for the table to span many pages, then one of them zeroed.
@@ -489,8 +594,7 @@ TEST_F(CommandLineTest, CheckReportsItemsWithoutParentsAndDamage)
     ASSERT_FALSE(SpoilAPageOfItems(UCPath()).isEmpty());
     const Ran damaged = Quarry({QStringLiteral("check")});
     EXPECT_NE(damaged.status, 0) << Describe(damaged);
-    EXPECT_TRUE(damaged.out.contains(QStringLiteral("integrity: damaged")) || damaged.status == 3)
-        << Describe(damaged);
+    EXPECT_TRUE(damaged.out.contains(QStringLiteral("integrity: damaged")) || damaged.status == 3) << Describe(damaged);
 }
 
 TEST_F(CommandLineTest, HelpDescribesEveryCommandAndOption)
@@ -503,8 +607,8 @@ TEST_F(CommandLineTest, HelpDescribesEveryCommandAndOption)
         EXPECT_EQ(help.status, 0) << c.Name.toStdString();
         EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: quarry ") + c.Name)) << help.out.toStdString();
         for (const CCommandLine::Option& o : c.Options)
-            EXPECT_TRUE(help.out.contains(QStringLiteral("--") + o.Name)) << c.Name.toStdString() << " "
-                                                                          << o.Name.toStdString();
+            EXPECT_TRUE(help.out.contains(QStringLiteral("--") + o.Name))
+                << c.Name.toStdString() << " " << o.Name.toStdString();
     }
     // After "--" the word is an argument, not a request for help.
     const Ran searched = Quarry({QStringLiteral("search"), QStringLiteral("--"), QStringLiteral("--help")});
@@ -524,25 +628,40 @@ TEST_F(CommandLineTest, HostileTextInEveryArgumentIsTakenExactly)
     };
     const Case cases[] = {
         {"a path of quotes, %, *, ; and -- and letters beyond ASCII",
-         {QStringLiteral("list"), QStringLiteral("Strings/modOdd/") + OddTitle}, 0, {oddProc}},
-        {"the same, as a key's path to show", {QStringLiteral("show"), QStringLiteral("Strings/modOdd/") + OddTitle},
-         0, {QStringLiteral("Sub Odd()"), QStringLiteral("' Größe 100%"), QStringLiteral("End Sub")}},
-        {"a path that is SQL", {QStringLiteral("show"), QStringLiteral("Strings'; DROP TABLE tblItemDetails; --")}, 1,
+         {QStringLiteral("list"), QStringLiteral("Strings/modOdd/") + OddTitle},
+         0,
+         {oddProc}},
+        {"the same, as a key's path to show",
+         {QStringLiteral("show"), QStringLiteral("Strings/modOdd/") + OddTitle},
+         0,
+         {QStringLiteral("Sub Odd()"), QStringLiteral("' Größe 100%"), QStringLiteral("End Sub")}},
+        {"a path that is SQL",
+         {QStringLiteral("show"), QStringLiteral("Strings'; DROP TABLE tblItemDetails; --")},
+         1,
          {}},
         {"an argument after -- that looks like an option",
-         {QStringLiteral("search"), QStringLiteral("--"), QStringLiteral("--code")}, 0, {dashProc}},
-        {"a quoted phrase with a quote and a per cent", {QStringLiteral("search"), QStringLiteral("\"q\" 50%")}, 0,
+         {QStringLiteral("search"), QStringLiteral("--"), QStringLiteral("--code")},
+         0,
+         {dashProc}},
+        {"a quoted phrase with a quote and a per cent",
+         {QStringLiteral("search"), QStringLiteral("\"q\" 50%")},
+         0,
          {oddProc}},
         {"a star is no wildcard to the user", {QStringLiteral("search"), QStringLiteral("*;--")}, 0, {oddProc}},
         {"a lone per cent", {QStringLiteral("search"), QStringLiteral("%")}, 0, {oddProc}},
-        {"letters beyond ASCII in the code", {QStringLiteral("search"), QStringLiteral("--code"), QStringLiteral("größe")},
-         0, {oddProc}},
+        {"letters beyond ASCII in the code",
+         {QStringLiteral("search"), QStringLiteral("--code"), QStringLiteral("größe")},
+         0,
+         {oddProc}},
         {"a creator with a quote, ; and --",
-         {QStringLiteral("search"), QStringLiteral("mine"), QStringLiteral("--created-by"), QStringLiteral("O'Brien; --")},
-         0, {mine}},
-        {"a category with a quote", {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--category"),
-                                     QStringLiteral("Mine'; --")},
-         2, {}},
+         {QStringLiteral("search"), QStringLiteral("mine"), QStringLiteral("--created-by"),
+          QStringLiteral("O'Brien; --")},
+         0,
+         {mine}},
+        {"a category with a quote",
+         {QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("--category"), QStringLiteral("Mine'; --")},
+         2,
+         {}},
     };
     for (const Case& c : cases) {
         const Ran r = Quarry(c.args);

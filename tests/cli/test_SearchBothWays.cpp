@@ -48,7 +48,8 @@ QStringList CommandLineKeys(const Criterion& c, int& status)
     p.waitForFinished(120000);
     status = p.exitCode();
     QStringList keys;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& line :
+         QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         keys << line.section(QLatin1Char('\t'), 0, 0);
     return keys;
 }
@@ -93,10 +94,11 @@ protected:
         const qint32 mod = AddRow(db, ItemType::Module, QStringLiteral("modMine"), cat, false, cat, false, false);
         const qint32 mine = AddRow(db, ItemType::Procedure, QStringLiteral("Mine"), mod, false, cat, false, false,
                                    false, 1, QStringLiteral("Sub Mine()\r\n  TrimNulls s\r\nEnd Sub"));
-        db.Execute(QStringLiteral("UPDATE tblItemDetails SET Notes = ?, Description = ?, CreatedBy = ?, DateCreated = ? "
-                                  "WHERE ItemID = ?"),
-                   {QStringLiteral("50% done; it's \"quoted\""), QStringLiteral("Mine's own helper"),
-                    QStringLiteral("O'Brien; --"), QDateTime(QDate(2025, 6, 1), QTime(12, 0)), mine});
+        db.Execute(
+            QStringLiteral("UPDATE tblItemDetails SET Notes = ?, Description = ?, CreatedBy = ?, DateCreated = ? "
+                           "WHERE ItemID = ?"),
+            {QStringLiteral("50% done; it's \"quoted\""), QStringLiteral("Mine's own helper"),
+             QStringLiteral("O'Brien; --"), QDateTime(QDate(2025, 6, 1), QTime(12, 0)), mine});
         const qint32 cls = AddRow(db, ItemType::Class, QStringLiteral("CMine"), cat, false, cat, false, false);
         db.Execute(QStringLiteral("UPDATE tblItemDetails SET Example = ? WHERE ItemID = ?"),
                    {QStringLiteral("Dim c As New CMine"), cls});
@@ -130,7 +132,8 @@ TEST_F(SearchBothWaysTest, TheCommandFindsWhatTheSearchDialogFinds)
     Criterion criteria[] = {
         {"one word", {words("trim")}, words("trim")},
         {"OR", {words("trim OR mine")}, words("trim OR mine")},
-        {"parentheses and NOT", {words("(trim"), words("OR"), words("count)"), words("AND NOT nulls")},
+        {"parentheses and NOT",
+         {words("(trim"), words("OR"), words("count)"), words("AND NOT nulls")},
          words("(trim OR count) AND NOT nulls")},
         {"a phrase with a quote and a per cent", {words("\"q\" 50%")}, words("\"q\" 50%")},
         {"code", {words("--code"), words("trimnulls")}, words("trimnulls"), true},
@@ -139,15 +142,49 @@ TEST_F(SearchBothWaysTest, TheCommandFindsWhatTheSearchDialogFinds)
         {"examples", {words("new"), words("--example")}, words("new"), false, false, true},
         {"whole words", {words("go"), words("--whole-words")}, words("go"), false, false, false, false, true},
         {"parts of words", {words("go")}, words("go")},
-        {"one category", {words("mod"), words("--category"), words("Strings")}, words("mod"), false, false, false,
-         false, false, words("Strings")},
-        {"a creator", {words("m"), words("--created-by=O'Brien; --")}, words("m"), false, false, false, false, false,
-         QString(), words("O'Brien; --")},
+        {"one category",
+         {words("mod"), words("--category"), words("Strings")},
+         words("mod"),
+         false,
+         false,
+         false,
+         false,
+         false,
+         words("Strings")},
+        {"a creator",
+         {words("m"), words("--created-by=O'Brien; --")},
+         words("m"),
+         false,
+         false,
+         false,
+         false,
+         false,
+         QString(),
+         words("O'Brien; --")},
         {"a range of days",
          {words("m"), words("--created-since"), words("2025-05-31"), words("--created-until"), words("2025-06-01")},
-         words("m"), false, false, false, false, false, QString(), QString(), QDate(2025, 5, 31), QDate(2025, 6, 1)},
-        {"a day range that misses", {words("m"), words("--created-since=2025-06-02"), words("--created-until=2025-12-31")},
-         words("m"), false, false, false, false, false, QString(), QString(), QDate(2025, 6, 2), QDate(2025, 12, 31)},
+         words("m"),
+         false,
+         false,
+         false,
+         false,
+         false,
+         QString(),
+         QString(),
+         QDate(2025, 5, 31),
+         QDate(2025, 6, 1)},
+        {"a day range that misses",
+         {words("m"), words("--created-since=2025-06-02"), words("--created-until=2025-12-31")},
+         words("m"),
+         false,
+         false,
+         false,
+         false,
+         false,
+         QString(),
+         QString(),
+         QDate(2025, 6, 2),
+         QDate(2025, 12, 31)},
         {"letters beyond ASCII", {words("--code"), words("größe")}, words("größe"), true},
         {"a star and a semicolon", {words("*;--")}, words("*;--")},
         {"nothing", {words("zzz")}, words("zzz")},
