@@ -125,11 +125,9 @@ bool ReadFacts(CDataProvider& provider, const QString& key, ItemFacts& f)
     f.ReadOnly = YesNo(row->Field(QStringLiteral("ReadOnly")));
     if (f.Type != ItemType::Category) {
         f.Category = provider.GetCategoryName(f.CategoryID, f.InternalCategory);
-        if (f.ParentID != f.CategoryID || f.InternalParent != f.InternalCategory || f.CodeItem()) {
-            Recordset* parent = provider.TempCurrentItemDetail(f.ParentID, f.InternalParent);
-            if (!parent->NoMatch())
-                f.Parent = ZLSIfNull(parent->Field(QStringLiteral("Title")));
-        }
+        Recordset* parent = provider.TempCurrentItemDetail(f.ParentID, f.InternalParent);
+        if (!parent->NoMatch())
+            f.Parent = ZLSIfNull(parent->Field(QStringLiteral("Title")));
     }
     return true;
 }

@@ -21,12 +21,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 // Readable failures.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -690,4 +692,41 @@ TEST(OptionsWriteBack, AReadingRunLeavesAChangeMadeMeanwhile)
         EXPECT_EQ(registry.GetKeyValue(key, QStringLiteral("TabWidth")).toInt(), writeBack ? 3 : 7) << writeBack;
     }
     COptions::SetWriteBack(true);
+}
+
+// Where the program looks for its window part: beside itself (a build), else in ../lib/quarry/ (an install). Without
+// it the window cannot start, and the message names both places; commands still work.
+TEST_F(CommandLineTest, TheWindowPartIsFoundBesideTheProgramOrWhereAnInstallPutsIt)
+{
+    const QString built = QFileInfo(QStringLiteral(QUARRY_EXE)).absolutePath() + QLatin1Char('/');
+    const QTemporaryDir install;
+    const QString bin = install.path() + QStringLiteral("/bin/");
+    const QString lib = install.path() + QStringLiteral("/lib/quarry/");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(lib));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("quarry"), bin + QStringLiteral("quarry")));
+    QFile::setPermissions(bin + QStringLiteral("quarry"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = NoDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUARRY_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    const auto start = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(bin + QStringLiteral("quarry"), args);
+        p.waitForFinished(120000);
+        return Ran{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                   QString::fromUtf8(p.readAllStandardError())};
+    };
+    const Ran missing = start({});
+    EXPECT_EQ(missing.status, 1) << Describe(missing);
+    EXPECT_TRUE(missing.err.contains(bin + QStringLiteral("libquarry_window.so: not there"))) << Describe(missing);
+    EXPECT_TRUE(missing.err.contains(bin + QStringLiteral("../lib/quarry/libquarry_window.so: not there")));
+    const Ran command = start({QStringLiteral("show"), trim});
+    EXPECT_EQ(command.status, 0) << Describe(command);
+
+    ASSERT_TRUE(
+        QFile::copy(built + QStringLiteral("libquarry_window.so"), lib + QStringLiteral("libquarry_window.so")));
+    const Ran installed = start({});
+    EXPECT_EQ(installed.status, 0) << Describe(installed);
+    EXPECT_TRUE(installed.out.startsWith(QStringLiteral("shown "))) << Describe(installed);
 }
