@@ -1,5 +1,7 @@
 #include "cli/CCliPrompter.h"
 
+#include "app/CProcGuard.h"
+
 int CCliPrompter::Answer(int style)
 {
     switch (style & 0x7) {
@@ -18,6 +20,7 @@ int CCliPrompter::Answer(int style)
 
 int CCliPrompter::MsgBox(const QString& text, int style, const QString&, int)
 {
+    QUARRY_PROC("CCliPrompter.MsgBox");
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_writer(QStringLiteral("quarry: ") + line.trimmed() + QLatin1Char('\n'));

@@ -144,6 +144,7 @@ void CCommandLine::Err(const QString& text)
 
 CDataProvider& CCommandLine::Provider()
 {
+    QUARRY_PROC("CCommandLine.Provider");
     if (!m_provider)
         m_provider = std::make_unique<CDataProvider>(CDataProvider::WhenUnusable::Fail);
     return *m_provider;
@@ -191,6 +192,7 @@ QString CCommandLine::ProgramHelp()
 
 CCommandLine::Arguments CCommandLine::Parse(const Command& command, const QStringList& arguments)
 {
+    QUARRY_PROC("CCommandLine.Parse");
     Arguments parsed;
     bool optionsEnd = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -277,6 +279,7 @@ int CCommandLine::Run(const QStringList& arguments)
 
 int CCommandLine::Main(int argc, char** argv)
 {
+    QUARRY_PROC("CCommandLine.Main");
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -106,6 +106,7 @@ void CLibraryTree::Load(CDataProvider& provider, int viewFilter)
 // deep, so a longer chain can only be a loop in damaged data.
 int CLibraryTree::AddUserRow(CDataProvider& provider, qint32 itemID, int depth)
 {
+    QUARRY_PROC("CLibraryTree.AddUserRow");
     const QString key = MakeKey(itemID, false);
     if (const int known = IndexOf(key); known >= 0)
         return known;
@@ -159,6 +160,7 @@ QString CLibraryTree::DisplayTitle(const Node& node)
 
 QString CLibraryTree::PathOf(int node) const
 {
+    QUARRY_PROC("CLibraryTree.PathOf");
     QStringList parts;
     for (; node >= 0; node = m_nodes.at(node).Parent)
         parts.prepend(DisplayTitle(m_nodes.at(node)));
@@ -167,6 +169,7 @@ QString CLibraryTree::PathOf(int node) const
 
 QList<int> CLibraryTree::Resolve(const QStringList& segments) const
 {
+    QUARRY_PROC("CLibraryTree.Resolve");
     QList<int> level = m_roots;
     QList<int> found;
     for (qsizetype s = 0; s < segments.size(); ++s) {

@@ -99,6 +99,7 @@ struct ItemFacts
 
 bool ReadFacts(CDataProvider& provider, const QString& key, ItemFacts& f)
 {
+    QUARRY_PROC("modCliCommands.ReadFacts");
     f.Key = key;
     f.ItemID = GetIndex(key);
     f.Internal = IsInternal(key);
@@ -135,6 +136,7 @@ bool ReadFacts(CDataProvider& provider, const QString& key, ItemFacts& f)
 // The example a code item shows is its class's or module's.
 QString ExampleOf(CDataProvider& provider, const ItemFacts& f)
 {
+    QUARRY_PROC("modCliCommands.ExampleOf");
     if (f.ClassOrModule())
         return f.Example;
     if (!f.CodeItem())
@@ -164,6 +166,7 @@ bool LooksLikeKey(const QString& text)
 // message lists them with their keys.
 QString ResolveItem(CCommandLine& cli, const QString& argument, int viewFilter)
 {
+    QUARRY_PROC("modCliCommands.ResolveItem");
     CDataProvider& provider = cli.Provider();
     if (LooksLikeKey(argument)) {
         if (provider.TempCurrentItemDetail(GetIndex(argument), IsInternal(argument))->NoMatch())
@@ -197,6 +200,7 @@ QDate ParseDay(const Arguments& args, const QString& option)
 // One of the categories the search dialog offers: the built-in ones first, then the user's.
 void FindCategory(CDataProvider& provider, const QString& name, qint32& categoryID, bool& internal)
 {
+    QUARRY_PROC("modCliCommands.FindCategory");
     struct Candidate
     {
         QString Title;
@@ -231,6 +235,7 @@ void FindCategory(CDataProvider& provider, const QString& name, qint32& category
 // The code a class or module shows: the code of its children end to end, for the libraries in view.
 QString CodeOf(CDataProvider& provider, const ItemFacts& f, int viewFilter)
 {
+    QUARRY_PROC("modCliCommands.CodeOf");
     if (f.ClassOrModule())
         return CClassView(provider).BuildClassModuleViewText(viewFilter, f.ItemID, f.Internal);
     return f.Code;
@@ -252,6 +257,7 @@ void PrintTree(CCommandLine& cli, const CLibraryTree& tree, int node, int depth,
 // Descriptions of every item that has one, by key: the tree's rows do not carry them.
 QHash<QString, QString> Descriptions(CDataProvider& provider)
 {
+    QUARRY_PROC("modCliCommands.Descriptions");
     QHash<QString, QString> all;
     for (const bool internal : {true, false}) {
         Database* db = internal ? provider.InternalDatabase() : provider.UserDatabase();
@@ -358,6 +364,7 @@ QString modCliCommands::TypeName(int type, bool declaration)
 
 int modCliCommands::ViewFilter(const Arguments& args)
 {
+    QUARRY_PROC("modCliCommands.ViewFilter");
     if (!args.Has(QStringLiteral("library"))) {
         // A stored value out of range shows both, as the window does.
         const int stored = COptions::Instance().CodeBase();
