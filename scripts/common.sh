@@ -4,8 +4,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # fontconfig and fonts-dejavu-core: a base image may have no font at all, and the program draws its text (and its
 # code, in a fixed-width face) with them. xvfb and xauth: a real display for screenshots of the window.
+# desktop-file-utils, appstream and shared-mime-info: the install test checks the desktop entry, the metadata and the
+# file types with them.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils
-    fontconfig fonts-dejavu-core xvfb xauth)
+    fontconfig fonts-dejavu-core xvfb xauth desktop-file-utils appstream shared-mime-info)
 
 install_missing() {
     local missing=()

@@ -13,13 +13,20 @@
 #include "platform/frmHelp.h"
 #include "platform/ui/CQtPrompter.h"
 #include "store/CDataProvider.h"
+#include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
 #include "store/modDatabasePaths.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -61,6 +68,92 @@ void ConfigureErrorHandler()
 }
 } // namespace
 
+modMain::StartRequest modMain::StartupRequest(const QStringList& arguments)
+{
+    QUARRY_PROC("modMain.StartupRequest");
+    QStringList files;
+    bool projectOption = false;
+    bool optionsEnded = false;
+    for (const QString& arg : arguments) {
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == QLatin1String("--project") && !projectOption && files.isEmpty()) {
+            projectOption = true;
+        } else if (!optionsEnded && arg.startsWith(QLatin1Char('-'))) {
+            return {StartKind::NotOpenable, arg};
+        } else {
+            files << arg;
+        }
+    }
+    if (files.isEmpty())
+        return {projectOption ? StartKind::NotOpenable : StartKind::Window,
+                projectOption ? QStringLiteral("--project") : QString()};
+    // One file at a time: a desktop starts the program once for each file it opens.
+    if (files.size() > 1)
+        return {StartKind::NotOpenable, files.at(1)};
+
+    const QString& given = files.first();
+    QString local = given;
+    // A colon may be part of a file name; only "scheme://" makes a web address, which is not ours to fetch.
+    static const QRegularExpression webAddress(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(given);
+        if (!url.isLocalFile())
+            return {StartKind::NotOpenable, given};
+        local = url.toLocalFile();
+    } else if (webAddress.match(given).hasMatch()) {
+        return {StartKind::NotOpenable, given};
+    }
+    const QFileInfo info(local);
+    const QString suffix = info.suffix().toLower();
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    if (suffix == QLatin1String("vbp") || suffix == QLatin1String("vbg"))
+        return {StartKind::OpenProject, path};
+    if (!projectOption &&
+        (suffix == QLatin1String("bas") || suffix == QLatin1String("cls") || suffix == QLatin1String("frm")))
+        return {StartKind::ImportFile, path};
+    return {StartKind::NotOpenable, given};
+}
+
+modMain::StartRequest modMain::StartupRequest()
+{
+    return StartupRequest(QCoreApplication::arguments().mid(1));
+}
+
+bool modMain::CreateUserLibraryIfMissing(const QString& path)
+{
+    QUARRY_PROC("modMain.CreateUserLibraryIfMissing");
+    const QFileInfo target(path);
+    if (target.exists())
+        return true;
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    QString temp;
+    {
+        // A name of our own in the same folder, so that the rename below cannot cross file systems.
+        QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+        if (!reserve.open())
+            return false;
+        temp = reserve.fileName();
+    }
+    try {
+        auto db = DbEngine::Instance().CreateDatabase(temp);
+        CreateLibrarySchema(*db);
+        db->Close();
+    } catch (const CQuarryError& e) {
+        QFile::remove(temp);
+        CErrHandler::Instance().LogError(e);
+        return false;
+    }
+    // Never over a file that appeared meanwhile (the program started twice at once, say): that one is kept.
+    if (!QFile::rename(temp, target.absoluteFilePath())) {
+        QFile::remove(temp);
+        return QFileInfo::exists(target.absoluteFilePath());
+    }
+    return true;
+}
+
 CDataProvider* modMain::DataProvider()
 {
     return g_provider.get();
@@ -84,6 +177,9 @@ bool modMain::StartUp()
     // The options come first: the first run asks for the user's name over the splash window.
     COptions::SetUserNameAsker(&frmLogin::Ask);
     COptions::Instance();
+    // A new user of an installed program starts with an empty library of their own, without a question.
+    if (!HasUCDBPathSetting() && IsInstalledProgram(GetAppPath()))
+        CreateUserLibraryIfMissing(GetUCDBPath());
     try {
         g_provider = std::make_unique<CDataProvider>();
     } catch (const CQuarryError& e) {
@@ -126,6 +222,9 @@ int modMain::Main()
     CQtPrompter::SetHelpHandler(&ShowHelp);
     QApplication::setApplicationName(QStringLiteral("Quarry"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quarry"));
+    // The desktop matches the window to its menu entry by this name, and draws the entry's icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.adlar.Quarry"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quarry")));
 
     bool started = false;
     CErrHandler::Guarded([&]() { started = StartUp(); });

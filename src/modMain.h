@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 class CDataProvider;
 class frmQuarry;
 
@@ -14,6 +17,31 @@ int Main();
 // Returns false when the program is to end instead.
 bool StartUp();
 void ShutDown();
+
+// What the command line asks of the window. A desktop opens code files and projects with the program.
+enum class StartKind
+{
+    Window,      // no argument: the program as ever
+    ImportFile,  // one code file (.bas, .cls, .frm): import from it
+    OpenProject, // one project or project group (.vbp, .vbg), also as "--project FILE": open it
+    NotOpenable  // anything else: the argument as given, for the caller to refuse
+};
+struct StartRequest
+{
+    StartKind kind = StartKind::Window;
+    QString path; // absolute for a file; for NotOpenable the argument that cannot be opened
+};
+// Classifies the arguments (without the program's name). Extensions are compared without regard to letter case;
+// relative paths are taken from the current folder and "file:" URLs as their local file; "--" ends the options, so
+// that a file whose name starts with "-" can be given. Only the arguments are looked at, never the disk.
+StartRequest StartupRequest(const QStringList& arguments);
+// The same for this process's arguments.
+StartRequest StartupRequest();
+
+// A new user of an installed program gets an empty user library without being asked: made beside path under another
+// name and then given its name, so that a half-made file is never found there, and never in place of a file that is
+// there already (which is left as it is). Returns false when it could not be made; the open that follows says why.
+bool CreateUserLibraryIfMissing(const QString& path);
 
 CDataProvider* DataProvider();
 frmQuarry* MainWindow();

@@ -215,12 +215,19 @@ void CRegistry::SetKeyValue(const QString& key, const QString& valueName, const 
     QSettings* s = &Open(m_root);
     const QString path = GroupOf(key) + QLatin1Char('/') + valueName;
     const QString text = value.toString();
+    QString stored;
     if (kind == KindNumber)
-        s->setValue(path, QLatin1String(NumberPrefix) + QString::number(static_cast<qint32>(value.toLongLong())));
+        stored = QLatin1String(NumberPrefix) + QString::number(static_cast<qint32>(value.toLongLong()));
     else if (text.startsWith(QLatin1String(NumberPrefix)) || text.startsWith(QLatin1String(TextPrefix)))
-        s->setValue(path, QLatin1String(TextPrefix) + text);
+        stored = QLatin1String(TextPrefix) + text;
     else
-        s->setValue(path, text);
-    s->remove(GroupOf(key) + QStringLiteral("/.key"));
+        stored = text;
+    const QString marker = GroupOf(key) + QStringLiteral("/.key");
+    // A value as it is already stored is not written again: every write replaces the file and waits for the disk.
+    const QVariant present = s->value(path);
+    if (present.isValid() && present.toString() == stored && !s->contains(marker))
+        return;
+    s->setValue(path, stored);
+    s->remove(marker);
     Written(*s);
 }

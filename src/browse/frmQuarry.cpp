@@ -2,6 +2,7 @@
 
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
+#include "app/CRegistry.h"
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
 #include "app/ui/CFormPos.h"
@@ -617,6 +618,8 @@ void frmQuarry::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // Everything kept at close goes to the settings file in one write.
+    const CRegistry::BatchScope batch;
     COptions& options = COptions::Instance();
     if (options.SaveFormPos())
         m_formPos->SaveForm();

@@ -35,6 +35,8 @@ constexpr qint32 PlaceholderID = -2;
 constexpr qint32 PlaceholderType = -2;
 // Rows between two updates of the progress window.
 constexpr int ProgressStep = 50;
+// Categories, classes and modules, their members: no chain of parents is longer.
+constexpr int MaxTreeDepth = 3;
 constexpr int NodeItemType = QTreeWidgetItem::UserType + 1;
 constexpr long ErrObjectNotSet = 91;
 constexpr long ErrInvalidPropertyValue = 380;
@@ -233,6 +235,22 @@ struct ucItems::ParentCache
     QTreeWidgetItem* node = nullptr;
 };
 
+// User items under a user parent are read with the tree but get their nodes when the parent is first opened (or one of
+// them is asked for): a library of 100,000 items then starts with a few thousand nodes instead of all of them.
+struct ucItems::PendingRows
+{
+    // The rows waiting under each parent key, in the order the tree query gave them.
+    QHash<QString, QVector<TreeRow>> children;
+    // The parent key of every waiting row, by the row's own key.
+    QHash<QString, QString> parentOf;
+
+    void clear()
+    {
+        children.clear();
+        parentOf.clear();
+    }
+};
+
 // --- Node
 
 QVariant ucItems::TreeNode::data(int column, int role) const
@@ -391,7 +409,8 @@ void ucItems::Tree::drawBranches(QPainter* painter, const QRect& rect, const QMo
 
 // --- ucItems
 
-ucItems::ucItems(CDataProvider* provider, QWidget* parent) : QWidget(parent), m_provider(provider)
+ucItems::ucItems(CDataProvider* provider, QWidget* parent)
+    : QWidget(parent), m_provider(provider), m_pending(std::make_unique<PendingRows>())
 {
     QUARRY_PROC("ucItems.UserControl_Initialize");
     setObjectName(QStringLiteral("ucItems"));
@@ -523,6 +542,7 @@ void ucItems::Clear()
 {
     QUARRY_PROC("ucItems.Clear");
     m_nodes.clear();
+    m_pending->clear();
     tvwCategories->clear();
 }
 
@@ -583,11 +603,118 @@ void ucItems::AppendBrowserTreeUser(Recordset& rows, const QString& message)
     ParentCache parents;
     int position = 0;
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext(), ++position) {
-        if (QTreeWidgetItem* node = AddNodeRow(TreeRow::Read(rows, columns), parents))
+        TreeRow row = TreeRow::Read(rows, columns);
+        if (row.type != ItemType::Category && row.itemID != -1 && !row.internalCodeParent) {
+            const QString key = MakeKey(row.itemID, row.internalCode);
+            if (!m_nodes.contains(key) && !m_pending->parentOf.contains(key)) {
+                const QString parentKey = MakeKey(row.parentID, false);
+                m_pending->parentOf.insert(key, parentKey);
+                m_pending->children[parentKey].append(std::move(row));
+            }
+        } else if (QTreeWidgetItem* node = AddNodeRow(row, parents)) {
             SetNodeTag(node, false);
+        }
         if (position % ProgressStep == 0)
             status.SetValue(position);
     }
+    const QStringList waiting = m_pending->children.keys();
+    for (const QString& parentKey : waiting) {
+        if (!m_pending->children.contains(parentKey))
+            continue;
+        // Rows whose parent is neither in the tree nor waiting (damaged data, or a loop) are left out, as before.
+        QString up = parentKey;
+        bool reachable = false;
+        for (int depth = 0; depth < MaxTreeDepth && !reachable; ++depth) {
+            reachable = m_nodes.contains(up);
+            const auto next = m_pending->parentOf.constFind(up);
+            if (next == m_pending->parentOf.constEnd())
+                break;
+            up = next.value();
+        }
+        if (!reachable) {
+            DropPending(parentKey);
+            continue;
+        }
+        // Parents already in the tree show that they can be opened (the others when their own nodes are made); one
+        // already opened (a tree appended to) shows its rows at once.
+        QTreeWidgetItem* node = m_nodes.value(parentKey, nullptr);
+        if (!node)
+            continue;
+        if (node->isExpanded() || NodeTag(node))
+            MakePendingChildren(node);
+        else if (node->childCount() == 0)
+            AddPlaceholder(node);
+    }
+}
+
+QTreeWidgetItem* ucItems::FindNode(const QString& key)
+{
+    const auto found = m_nodes.constFind(key);
+    if (found != m_nodes.constEnd())
+        return found.value();
+    // The chain of waiting parents up to a node in the tree; loops were left out when the rows were read.
+    QVector<QString> chain;
+    QString up = key;
+    while (!m_nodes.contains(up)) {
+        const auto next = m_pending->parentOf.constFind(up);
+        if (next == m_pending->parentOf.constEnd() || chain.size() >= MaxTreeDepth)
+            return nullptr;
+        chain.append(up);
+        up = next.value();
+    }
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        QTreeWidgetItem* parent = m_nodes.value(i + 1 < chain.size() ? chain.at(i + 1) : up, nullptr);
+        if (!parent)
+            return nullptr;
+        MakePendingChildren(parent);
+    }
+    return m_nodes.value(key, nullptr);
+}
+
+void ucItems::MakePendingChildren(QTreeWidgetItem* node)
+{
+    QUARRY_PROC("ucItems.MakePendingChildren");
+    const QString key = NodeKey(node);
+    if (key.isEmpty())
+        return;
+    auto waiting = m_pending->children.find(key);
+    if (waiting == m_pending->children.end())
+        return;
+    const QVector<TreeRow> rows = std::move(waiting.value());
+    m_pending->children.erase(waiting);
+    for (const TreeRow& row : rows)
+        m_pending->parentOf.remove(MakeKey(row.itemID, row.internalCode));
+
+    HiddenTree hidden(*this);
+    RemovePlaceholders(node);
+    ParentCache parents{0, false, node};
+    for (const TreeRow& row : rows) {
+        parents = {row.parentID, false, node};
+        QTreeWidgetItem* child = AddNodeRow(row, parents);
+        if (!child)
+            continue;
+        SetNodeTag(child, false);
+        if (m_pending->children.contains(NodeKey(child)))
+            AddPlaceholder(child);
+    }
+}
+
+void ucItems::DropPending(const QString& key)
+{
+    QVector<QString> keys{key};
+    while (!keys.isEmpty()) {
+        const QString current = keys.takeLast();
+        for (const TreeRow& row : m_pending->children.take(current)) {
+            const QString child = MakeKey(row.itemID, row.internalCode);
+            m_pending->parentOf.remove(child);
+            keys.append(child);
+        }
+    }
+}
+
+int ucItems::NodeCount() const
+{
+    return int(m_nodes.size() + m_pending->parentOf.size());
 }
 
 QTreeWidgetItem* ucItems::AddNode(Recordset& row)
@@ -604,7 +731,7 @@ QTreeWidgetItem* ucItems::AddNodeRow(const TreeRow& row, ParentCache& parents, i
         if (parents.node && parents.parentID == row.parentID && parents.internal == row.internalCodeParent) {
             parent = parents.node;
         } else {
-            parent = m_nodes.value(MakeKey(row.parentID, row.internalCodeParent), nullptr);
+            parent = FindNode(MakeKey(row.parentID, row.internalCodeParent));
             if (!parent) {
                 // A user item under a built-in class or category that is not loaded yet brings its ancestors in.
                 // The tree is three levels deep, so a longer chain can only be a loop in damaged data.
@@ -675,12 +802,14 @@ QTreeWidgetItem* ucItems::AddItemNode(qint32 itemID, bool declaration, qint32 pa
     QString key;
     if (type != PlaceholderType) {
         key = MakeKey(itemID, internalCode);
-        const auto found = m_nodes.constFind(key);
-        if (found != m_nodes.constEnd())
-            return found.value();
+        if (QTreeWidgetItem* existing = FindNode(key))
+            return existing;
     }
     if (type != ItemType::Category && !parent) {
-        parent = m_nodes.value(MakeKey(parentID, internalCodeParent), nullptr);
+        parent = FindNode(MakeKey(parentID, internalCodeParent));
+        // A parent whose own rows are still waiting shows them before the new one joins them.
+        if (parent)
+            MakePendingChildren(parent);
         if (!parent)
             throw CQuarryError(ErrElementNotFound, QStringLiteral("ucItems.AddItem"),
                                QStringLiteral("Element not found"));
@@ -716,7 +845,7 @@ void ucItems::RemoveItem(qint32 itemID, bool internal)
     QUARRY_PROC("ucItems.RemoveItem");
     const QString key = MakeKey(itemID, internal);
     SelectNodeKey(key);
-    QTreeWidgetItem* node = m_nodes.value(key, nullptr);
+    QTreeWidgetItem* node = FindNode(key);
     if (!node)
         return;
     ForgetSubtree(node);
@@ -730,8 +859,10 @@ void ucItems::ForgetSubtree(QTreeWidgetItem* node)
     while (!pending.isEmpty()) {
         QTreeWidgetItem* current = pending.takeLast();
         const QString key = NodeKey(current);
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             m_nodes.remove(key);
+            DropPending(key);
+        }
         for (int i = 0; i < current->childCount(); ++i)
             pending.append(current->child(i));
     }
@@ -753,6 +884,8 @@ void ucItems::tvwCategories_Expand(QTreeWidgetItem* node)
 
     HiddenTree hidden(*this);
     RemovePlaceholders(node);
+    // The user's own rows first, as when every node was made with the tree.
+    MakePendingChildren(node);
     if (ViewFilter() != 1) {
         CDataProvider& provider = Provider("ucItems.tvwCategories_Expand");
         ParentCache parents;
@@ -837,17 +970,17 @@ bool ucItems::LoadAncestorsOf(const QString& key)
     if (item.type == ItemType::Category)
         return false; // categories come with the tree; one that is missing is not shown in this view
     const QString parentKey = MakeKey(item.parentID, true);
-    QTreeWidgetItem* parent = m_nodes.value(parentKey, nullptr);
+    QTreeWidgetItem* parent = FindNode(parentKey);
     if (!parent) {
         rs = provider.TempCurrentItemDetail(item.parentID, true);
         if (rs->NoMatch())
             return false;
         const TreeRow parentRow = TreeRow::Read(*rs, TreeColumns::Of(*rs));
-        QTreeWidgetItem* grandparent = m_nodes.value(MakeKey(parentRow.parentID, true), nullptr);
+        QTreeWidgetItem* grandparent = FindNode(MakeKey(parentRow.parentID, true));
         if (!grandparent)
             return false;
         ExpandNode(grandparent);
-        parent = m_nodes.value(parentKey, nullptr);
+        parent = FindNode(parentKey);
         if (!parent)
             return false;
     }
@@ -861,9 +994,9 @@ bool ucItems::SelectNodeKey(const QString& key)
     QTreeWidgetItem* node = nullptr;
     {
         HiddenTree hidden(*this);
-        node = m_nodes.value(key, nullptr);
+        node = FindNode(key);
         if (!node && IsInternal(key) && LoadAncestorsOf(key))
-            node = m_nodes.value(key, nullptr);
+            node = FindNode(key);
         if (!node)
             return false;
         ExpandAncestors(node);
@@ -1004,7 +1137,7 @@ void ucItems::ShowContextMenu(const QString& key, const QPoint& globalPos)
     bool known = false;
     int type = -1;
     bool userItem = false;
-    if (QTreeWidgetItem* node = nodeKey.isEmpty() ? nullptr : m_nodes.value(nodeKey, nullptr)) {
+    if (QTreeWidgetItem* node = nodeKey.isEmpty() ? nullptr : FindNode(nodeKey)) {
         SetSelectedItem(node);
         // The owner shows the node and makes it current, so the chosen command acts on what the menu was set for.
         tvwCategories_NodeClick(node);
@@ -1128,7 +1261,7 @@ void ucItems::MenuSelect(int index)
 void ucItems::RemoveNode(const QString& key)
 {
     QUARRY_PROC("ucItems.RemoveNode");
-    QTreeWidgetItem* node = m_nodes.value(key, nullptr);
+    QTreeWidgetItem* node = FindNode(key);
     if (!node)
         return;
     ForgetSubtree(node);
@@ -1138,7 +1271,7 @@ void ucItems::RemoveNode(const QString& key)
 void ucItems::SetNodeImage(const QString& key, const QString& image)
 {
     QUARRY_PROC("ucItems.SetNodeImage");
-    auto* node = dynamic_cast<TreeNode*>(m_nodes.value(key, nullptr));
+    auto* node = dynamic_cast<TreeNode*>(FindNode(key));
     if (!node)
         return;
     for (std::size_t i = 1; i < std::size(ImageNames); ++i) {

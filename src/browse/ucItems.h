@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class CDataProvider;
 class QAction;
@@ -96,10 +97,11 @@ public:
     QString SelectedKey();
 
     QTreeWidget* Nodes() const;
-    // The node of a key, or nullptr; never loads anything.
-    QTreeWidgetItem* Node(const QString& key) const { return m_nodes.value(key, nullptr); }
-    // Keyed nodes in the tree.
-    int NodeCount() const { return int(m_nodes.size()); }
+    // The node of a key, or nullptr; never reads the library. A user item read with the tree but not shown yet gets
+    // its node (with its brothers and sisters) now.
+    QTreeWidgetItem* Node(const QString& key) { return FindNode(key); }
+    // Keyed nodes in the tree, counting the user items read with the tree whose nodes are not made yet.
+    int NodeCount() const;
 
     void Refresh();
 
@@ -143,6 +145,7 @@ private:
     struct TreeRow;
     struct TreeColumns;
     struct ParentCache;
+    struct PendingRows;
 
     void LoadResources();
     void Clear();
@@ -153,6 +156,9 @@ private:
     QTreeWidgetItem* AddItemNode(qint32 itemID, bool declaration, qint32 parentID, const QString& title, qint32 type,
                                  bool internalCode, bool internalCodeParent, QTreeWidgetItem* parent);
     void AddPlaceholder(QTreeWidgetItem* node);
+    QTreeWidgetItem* FindNode(const QString& key);
+    void MakePendingChildren(QTreeWidgetItem* node);
+    void DropPending(const QString& key);
     static void RemovePlaceholders(QTreeWidgetItem* node);
     void ForgetSubtree(QTreeWidgetItem* node);
     bool LoadAncestorsOf(const QString& key);
@@ -171,6 +177,7 @@ private:
     QMenu* mnuItem = nullptr;
     std::array<QAction*, MenuPrint + 1> m_menuItems{};
     QHash<QString, QTreeWidgetItem*> m_nodes;
+    std::unique_ptr<PendingRows> m_pending;
     int m_style = DefaultStyle;
     int m_hiddenDepth = 0;
 };

@@ -2,9 +2,11 @@
 
 #include "app/CProcGuard.h"
 #include "app/CRegistry.h"
+#include "app/modInstallPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 const QString ICDBFileName = QStringLiteral("qrryic60.mdb");
 const QString UCDBFileName = QStringLiteral("qrryuc50.mdb");
@@ -26,25 +28,52 @@ QString ReadFolder(const QString& valueName)
 QString GetICDBPath()
 {
     QUARRY_PROC("modDatabasePaths.GetICDBPath");
-    return ReadFolder(QStringLiteral("ICPath")) + ICDBFileName;
+    return GetICDBFolder() + ICDBFileName;
 }
 
 QString GetICDBFolder()
 {
     QUARRY_PROC("modDatabasePaths.GetICDBFolder");
-    return ReadFolder(QStringLiteral("ICPath"));
+    const QString folder = ReadFolder(QStringLiteral("ICPath"));
+    return folder.isEmpty() ? DefaultICDBFolder(GetAppPath()) : folder;
 }
 
 QString GetUCDBPath()
 {
     QUARRY_PROC("modDatabasePaths.GetUCDBPath");
-    return ReadFolder(QStringLiteral("UCPath")) + UCDBFileName;
+    return GetUCDBFolder() + UCDBFileName;
 }
 
 QString GetUCDBFolder()
 {
     QUARRY_PROC("modDatabasePaths.GetUCDBFolder");
-    return ReadFolder(QStringLiteral("UCPath"));
+    const QString folder = ReadFolder(QStringLiteral("UCPath"));
+    return folder.isEmpty() ? DefaultUCDBFolder(GetAppPath()) : folder;
+}
+
+bool HasUCDBPathSetting()
+{
+    QUARRY_PROC("modDatabasePaths.HasUCDBPathSetting");
+    return !ReadFolder(QStringLiteral("UCPath")).isEmpty();
+}
+
+bool IsInstalledProgram(const QString& programFolder)
+{
+    QUARRY_PROC("modDatabasePaths.IsInstalledProgram");
+    const QString shared = modInstallPaths::SharedDataFolder(programFolder);
+    return !shared.isEmpty() && QFileInfo::exists(shared + ICDBFileName);
+}
+
+QString DefaultICDBFolder(const QString& programFolder)
+{
+    QUARRY_PROC("modDatabasePaths.DefaultICDBFolder");
+    return IsInstalledProgram(programFolder) ? modInstallPaths::SharedDataFolder(programFolder) : QString();
+}
+
+QString DefaultUCDBFolder(const QString& programFolder)
+{
+    QUARRY_PROC("modDatabasePaths.DefaultUCDBFolder");
+    return IsInstalledProgram(programFolder) ? modInstallPaths::UserDataFolder() : QString();
 }
 
 void SetICDBPath(const QString& folder)

@@ -1,8 +1,14 @@
 #include "store/modItemKeys.h"
 
+#include <charconv>
+
 QString MakeKey(qint32 itemID, bool internal)
 {
-    return (internal ? QStringLiteral("I") : QStringLiteral("U")) + QString::number(itemID);
+    // Made for every row of the tree: one allocation rather than three.
+    char text[16];
+    text[0] = internal ? 'I' : 'U';
+    const auto written = std::to_chars(text + 1, text + sizeof text, itemID);
+    return QString::fromLatin1(text, written.ptr - text);
 }
 
 qint32 GetIndex(const QString& key)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -91,4 +92,44 @@ TEST(CRegistryWrite, AWritableFolderRaisesNoWarning)
     COptions::SetUserNameAsker(nullptr);
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(QFile::exists(CRegistry::RootFile(CRegistry::CurrentUser)));
+}
+
+// Every write of the settings file replaces it and waits for the disk; the window writes many values at every start
+// and close, most of them as they were.
+TEST(CRegistryWrite, AValueWrittenAsItIsLeavesTheFileAlone)
+{
+    SettingsSandbox sandbox;
+    const CRegistry reg(CRegistry::CurrentUser);
+    const QString key = QStringLiteral("SOFTWARE\\Adlar\\Quarry\\6.0\\Options");
+    const auto inode = [] {
+        struct stat st;
+        return stat(QFile::encodeName(CRegistry::RootFile(CRegistry::CurrentUser)).constData(), &st) == 0
+                   ? quint64(st.st_ino)
+                   : 0;
+    };
+    struct Case
+    {
+        const char* Name;
+        QVariant Value;
+        CRegistry::ValueKind Kind;
+    };
+    const Case cases[] = {
+        {"text", QStringLiteral("Ann"), CRegistry::KindText},
+        {"number", 42, CRegistry::KindNumber},
+        {"text that looks like a number", QStringLiteral("#42"), CRegistry::KindText},
+        {"empty text", QString(), CRegistry::KindText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QString::fromLatin1(c.Name);
+        reg.SetKeyValue(key, name, c.Value, c.Kind);
+        const quint64 written = inode();
+        ASSERT_NE(written, 0u);
+        reg.SetKeyValue(key, name, c.Value, c.Kind);
+        EXPECT_EQ(inode(), written) << "the same value again";
+        EXPECT_EQ(reg.GetKeyValue(key, name).toString(), c.Value.toString());
+        reg.SetKeyValue(key, name, QStringLiteral("changed"), CRegistry::KindText);
+        EXPECT_NE(inode(), written) << "a changed value is written";
+        EXPECT_EQ(reg.GetKeyValue(key, name).toString(), QStringLiteral("changed"));
+    }
 }

@@ -300,6 +300,8 @@ TEST_F(TreeTest, UserItemsBringInTheirBuiltInAncestorsAndExpansionDoesNotDoubleT
     QTreeWidgetItem* mod = I(QStringLiteral("modStrings"));
     ASSERT_NE(mod, nullptr) << "the user procedure's built-in module is brought in";
     EXPECT_EQ(ChildTexts(mod), QStringList({QStringLiteral("MyProc (User)")}));
+    // A user module's items are made when it is opened.
+    tree->Node(MakeKey(user.module, false))->setExpanded(true);
     EXPECT_EQ(Sorted(ChildTexts(tree->Node(MakeKey(user.module, false)))),
               QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)")}));
     EXPECT_EQ(tree->Node(MakeKey(user.category, false))->text(0), QStringLiteral("My Stuff (User)"));
@@ -353,6 +355,54 @@ TEST_F(TreeTest, RowsWhoseParentIsGoneAreLeftOutAndTheRestLoads)
     EXPECT_NE(U(user.myProc), nullptr);
     EXPECT_EQ(tree->Node(MakeKey(IdOf(UC(), QStringLiteral("Orphan")), false)), nullptr);
     EXPECT_EQ(tree->Node(MakeKey(IdOf(UC(), QStringLiteral("Orphan of built-in")), false)), nullptr);
+}
+
+TEST_F(TreeTest, UserItemsUnderAUserParentAppearWhenTheParentOpens)
+{
+    const UserRows user = AddUserRows();
+    LoadBoth();
+    const int counted = tree->NodeCount();
+    // A loop in damaged data (two modules, each the other's parent) is left out and never counted.
+    const qint32 loopA =
+        AddRow(UC(), ItemType::Module, QStringLiteral("LoopA"), user.category, false, user.category, false, false);
+    const qint32 loopB = AddRow(UC(), ItemType::Module, QStringLiteral("LoopB"), loopA, false, user.category, false, false);
+    UC().Execute(QStringLiteral("UPDATE tblItemDetails SET ParentID = ? WHERE ItemID = ?"), {loopB, loopA});
+    LoadBoth();
+    EXPECT_EQ(tree->NodeCount(), counted);
+    EXPECT_EQ(U(loopA), nullptr);
+
+    // The category as drawn: it can be opened, and opening it shows its module, which can be opened in turn.
+    QTreeWidgetItem* category = nullptr;
+    for (int i = 0; i < tvw->topLevelItemCount(); ++i)
+        if (ucItems::NodeKey(tvw->topLevelItem(i)) == MakeKey(user.category, false))
+            category = tvw->topLevelItem(i);
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->childCount(), 1);
+    category->setExpanded(true);
+    ASSERT_EQ(ChildTexts(category), QStringList({QStringLiteral("modMine (User)")}));
+    QTreeWidgetItem* module = category->child(0);
+    EXPECT_EQ(module->childCount(), 1) << "a placeholder until it is opened";
+    module->setExpanded(true);
+    EXPECT_EQ(Sorted(ChildTexts(module)),
+              QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)")}));
+    EXPECT_EQ(tree->NodeCount(), counted);
+
+    // A new item under a module not opened yet comes after the module's own items.
+    LoadBoth();
+    const qint32 later =
+        AddRow(UC(), ItemType::Procedure, QStringLiteral("Later"), user.module, false, user.category, false, false);
+    ASSERT_NE(tree->AddItem(later, false, user.module, QStringLiteral("Later"), ItemType::Procedure, false, false),
+              nullptr);
+    const QStringList children = ChildTexts(U(user.module));
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children.last(), QStringLiteral("Later (User)"));
+    EXPECT_EQ(tree->NodeCount(), counted + 1);
+
+    // Removing a module not opened yet takes its waiting items with it.
+    LoadBoth();
+    tree->RemoveNode(MakeKey(user.category, false));
+    EXPECT_EQ(U(user.helper), nullptr);
+    EXPECT_EQ(tree->NodeCount(), counted - 4);
 }
 
 TEST_F(TreeTest, UserLoadReportsProgressEveryFiftyRows)

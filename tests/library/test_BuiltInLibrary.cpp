@@ -11,8 +11,10 @@
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -44,10 +46,10 @@ TEST_F(BuiltInLibrary, PlainClientCannotReadIt)
 
 TEST_F(BuiltInLibrary, HoldsAUsefulTreeOfCode)
 {
-    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type = 0 AND CategoryID = -1")), 6);
-    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5)")), 15);
+    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type = 0 AND CategoryID = -1")), 20);
+    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5)")), 60);
     EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (4, 6, 7) AND Declaration = 0")),
-              60);
+              600);
     // Every module and class hangs under a category of this library and has children.
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails m WHERE m.Type IN (3, 5) AND NOT EXISTS "
                                    "(SELECT 1 FROM tblItemDetails c WHERE c.ItemID = m.ParentID AND c.Type = 0)")),
@@ -274,4 +276,78 @@ TEST_F(BuiltInLibrary, DependenciesAreWhatTheCodeNeedsAndNothingElse)
         EXPECT_EQ(got.join(QStringLiteral(", ")).toStdString(), want.join(QStringLiteral(", ")).toStdString())
             << it.key().toStdString();
     }
+}
+
+TEST_F(BuiltInLibrary, NoTwoItemsShareTheirCode)
+{
+    // Line ends are the only difference allowed to hide a copy.
+    QMap<QString, QString> owner;
+    QStringList copies;
+    auto rs = db->OpenRecordset(
+        QStringLiteral(
+            "SELECT i.Title, p.Title AS ParentTitle, i.Code FROM tblItemDetails i LEFT JOIN tblItemDetails p "
+            "ON i.ParentID = p.ItemID WHERE i.Code IS NOT NULL ORDER BY i.ItemID"),
+        RecordsetType::Snapshot);
+    int checked = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++checked) {
+        QString code = rs->Field(QStringLiteral("Code")).toString();
+        code.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString who = ZLSIfNull(rs->Field(QStringLiteral("ParentTitle"))) + QLatin1Char('.') +
+                            rs->Field(QStringLiteral("Title")).toString();
+        const auto it = owner.constFind(code);
+        if (it != owner.constEnd())
+            copies << who + QStringLiteral(" repeats ") + *it;
+        else
+            owner.insert(code, who);
+    }
+    EXPECT_GE(checked, 100);
+    EXPECT_TRUE(copies.isEmpty()) << copies.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BuiltInLibrary, NamesFollowTheConventionOfTheReadme)
+{
+    // Modules mod*, classes C*, procedures, members and properties PascalCase; a class's own event handlers are
+    // named by the language.
+    const QRegularExpression moduleName(QStringLiteral("^mod[A-Z][A-Za-z0-9]*$"));
+    const QRegularExpression className(QStringLiteral("^C[A-Z][A-Za-z0-9]*$"));
+    const QRegularExpression procName(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
+    const QSet<QString> classEvents{QStringLiteral("Class_Initialize"), QStringLiteral("Class_Terminate")};
+    QStringList wrong;
+    auto rs = db->OpenRecordset(
+        QStringLiteral("SELECT i.Type, i.Title, p.Type AS ParentType FROM tblItemDetails i LEFT JOIN tblItemDetails p "
+                       "ON i.ParentID = p.ItemID WHERE i.Declaration = 0 AND i.Type IN (3, 4, 5, 6, 7)"),
+        RecordsetType::Snapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int type = rs->Field(QStringLiteral("Type")).toInt();
+        const QString title = rs->Field(QStringLiteral("Title")).toString();
+        bool ok = false;
+        if (type == ItemType::Module)
+            ok = moduleName.match(title).hasMatch();
+        else if (type == ItemType::Class)
+            ok = className.match(title).hasMatch();
+        else
+            ok = procName.match(title).hasMatch() ||
+                 (rs->Field(QStringLiteral("ParentType")).toInt() == ItemType::Class && classEvents.contains(title));
+        if (!ok)
+            wrong << QString::number(type) + QLatin1Char(' ') + title;
+    }
+
+    // Category folders are numbered lower_case names, and every module or class file is named after what it holds.
+    const QRegularExpression folderName(QStringLiteral("^\\d\\d_[a-z]+(_[a-z]+)*$"));
+    const QDir library(QStringLiteral(QUARRY_SOURCE_DIR "/data/library"));
+    const QStringList folders = library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_GE(folders.size(), 9);
+    for (const QString& f : folders) {
+        if (!folderName.match(f).hasMatch())
+            wrong << QStringLiteral("folder ") + f;
+        const QDir dir(library.filePath(f));
+        for (const QString& file : dir.entryList({QStringLiteral("*.bas"), QStringLiteral("*.cls")}, QDir::Files)) {
+            QFile in(dir.filePath(file));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+            const VBSourceFile src = SplitVBSource(QString::fromLatin1(in.readAll()));
+            if (src.Name + (src.IsClass ? QStringLiteral(".cls") : QStringLiteral(".bas")) != file)
+                wrong << f + QLatin1Char('/') + file + QStringLiteral(" holds ") + src.Name;
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }

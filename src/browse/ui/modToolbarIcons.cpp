@@ -605,10 +605,8 @@ QIcon ToolbarIcon(const QString& name)
         return found.value();
     if (!Drawer(name))
         return QIcon();
-    QIcon icon;
     // 16 and 24 for the menus and the toolbar; 32 and 48 for the same on a double-density screen.
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(DrawToolbarIcon(name, size));
+    const QIcon icon = DrawnIcon(Drawer(name), {16, 24, 32, 48});
     cache.insert(name, icon);
     return icon;
 }

@@ -246,9 +246,7 @@ QIcon TreeIcon(const QString& key)
         return found.value();
     if (!Drawer(key))
         return QIcon();
-    QIcon icon;
-    for (int size : {16, 32})
-        icon.addPixmap(DrawTreeIcon(key, size));
+    const QIcon icon = DrawnIcon(Drawer(key), {16, 32});
     cache.insert(key, icon);
     return icon;
 }
