@@ -26,8 +26,13 @@ std::string ExecutableFolder()
 int RunWindow(int argc, char** argv)
 {
     const std::string folder = ExecutableFolder();
-    // Beside the program in a build, in lib/quarry/ beside bin/ once installed.
-    const std::string places[] = {folder + "libquarry_window.so", folder + "../lib/quarry/libquarry_window.so"};
+    // Beside the program in a build; once installed, where the install put it (lib/quarry/ beside bin/).
+#ifdef QUARRY_MODULES_FROM_BIN
+    const std::string installed = QUARRY_MODULES_FROM_BIN;
+#else
+    const std::string installed = "../lib/quarry";
+#endif
+    const std::string places[] = {folder + "libquarry_window.so", folder + installed + "/libquarry_window.so"};
     std::string failures;
     for (const std::string& place : places) {
         if (::access(place.c_str(), F_OK) != 0) {

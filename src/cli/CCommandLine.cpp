@@ -7,6 +7,7 @@
 #include "cli/CCliPrompter.h"
 #include "cli/modCliCommands.h"
 #include "store/CDataProvider.h"
+#include "store/LibrarySchema.h"
 #include "store/modDatabasePaths.h"
 
 #include <QCoreApplication>
@@ -145,8 +146,11 @@ void CCommandLine::Err(const QString& text)
 CDataProvider& CCommandLine::Provider()
 {
     QUARRY_PROC("CCommandLine.Provider");
-    if (!m_provider)
+    if (!m_provider) {
+        // As the window does: a new user of an installed program starts with an empty library of their own.
+        CreateUserLibraryOfNewUser();
         m_provider = std::make_unique<CDataProvider>(CDataProvider::WhenUnusable::Fail);
+    }
     return *m_provider;
 }
 

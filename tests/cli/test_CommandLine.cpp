@@ -706,8 +706,7 @@ TEST_F(CommandLineTest, TheWindowPartIsFoundBesideTheProgramOrWhereAnInstallPuts
     const QString built = QFileInfo(QStringLiteral(QUARRY_EXE)).absolutePath() + QLatin1Char('/');
     const QTemporaryDir install;
     const QString bin = install.path() + QStringLiteral("/bin/");
-    const QString lib = install.path() + QStringLiteral("/lib/quarry/");
-    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(lib));
+    ASSERT_TRUE(QDir().mkpath(bin));
     ASSERT_TRUE(QFile::copy(built + QStringLiteral("quarry"), bin + QStringLiteral("quarry")));
     QFile::setPermissions(bin + QStringLiteral("quarry"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -722,16 +721,52 @@ TEST_F(CommandLineTest, TheWindowPartIsFoundBesideTheProgramOrWhereAnInstallPuts
         return Ran{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                    QString::fromUtf8(p.readAllStandardError())};
     };
+    // Both places are named: beside the program first, then the install's folder, under bin/'s parent.
     const Ran missing = start({});
     EXPECT_EQ(missing.status, 1) << Describe(missing);
-    EXPECT_TRUE(missing.err.contains(bin + QStringLiteral("libquarry_window.so: not there"))) << Describe(missing);
-    EXPECT_TRUE(missing.err.contains(bin + QStringLiteral("../lib/quarry/libquarry_window.so: not there")));
+    QStringList places;
+    for (const QString& line : missing.err.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QStringLiteral("libquarry_window.so: not there")))
+            places << line.trimmed().chopped(int(QStringLiteral(": not there").size()));
+    }
+    ASSERT_EQ(places.size(), 2) << Describe(missing);
+    EXPECT_EQ(places.at(0), bin + QStringLiteral("libquarry_window.so"));
+    EXPECT_TRUE(places.at(1).startsWith(bin + QStringLiteral("../lib"))) << places.at(1).toStdString();
     const Ran command = start({QStringLiteral("show"), trim});
     EXPECT_EQ(command.status, 0) << Describe(command);
 
-    ASSERT_TRUE(
-        QFile::copy(built + QStringLiteral("libquarry_window.so"), lib + QStringLiteral("libquarry_window.so")));
+    const QString lib = QFileInfo(places.at(1)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(lib));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("libquarry_window.so"), places.at(1)));
     const Ran installed = start({});
     EXPECT_EQ(installed.status, 0) << Describe(installed);
     EXPECT_TRUE(installed.out.startsWith(QStringLiteral("shown "))) << Describe(installed);
+}
+
+// An installed program (bin/ beside share/quarry/ holding the built-in library), run by a user without settings: the
+// command makes the user's empty library in their data folder, as the window does, and asks nothing.
+TEST_F(CommandLineTest, ANewUserOfAnInstalledProgramGetsAnEmptyUserLibrary)
+{
+    const QTemporaryDir root;
+    const QString bin = root.path() + QStringLiteral("/prefix/bin/");
+    const QString shared = root.path() + QStringLiteral("/prefix/share/quarry/");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARRY_EXE), bin + QStringLiteral("quarry")));
+    QFile::setPermissions(bin + QStringLiteral("quarry"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QFile::copy(ICPath(), shared + ICDBFileName));
+
+    QProcessEnvironment env = NoDisplay();
+    env.insert(QStringLiteral("QUARRY_SETTINGS_DIR"), root.path() + QStringLiteral("/settings"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(bin + QStringLiteral("quarry"), {QStringLiteral("check")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
+    const QString made = root.path() + QStringLiteral("/data/Quarry/") + UCDBFileName;
+    EXPECT_TRUE(QFileInfo::exists(made));
+    EXPECT_TRUE(out.contains(QStringLiteral("User library: ") + made + QStringLiteral("\n  0 items")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Built-in library: ") + shared + ICDBFileName)) << out.toStdString();
 }
