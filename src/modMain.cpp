@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -146,36 +145,7 @@ void modMain::OpenStartupRequest(const StartRequest& request)
 
 bool modMain::CreateUserLibraryIfMissing(const QString& path)
 {
-    QUARRY_PROC("modMain.CreateUserLibraryIfMissing");
-    const QFileInfo target(path);
-    if (target.exists())
-        return true;
-    const QString folder = target.absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-    QString temp;
-    {
-        // A name of our own in the same folder, so that the rename below cannot cross file systems.
-        QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-        if (!reserve.open())
-            return false;
-        temp = reserve.fileName();
-    }
-    try {
-        auto db = DbEngine::Instance().CreateDatabase(temp);
-        CreateLibrarySchema(*db);
-        db->Close();
-    } catch (const CQuarryError& e) {
-        QFile::remove(temp);
-        CErrHandler::Instance().LogError(e);
-        return false;
-    }
-    // Never over a file that appeared meanwhile (the program started twice at once, say): that one is kept.
-    if (!QFile::rename(temp, target.absoluteFilePath())) {
-        QFile::remove(temp);
-        return QFileInfo::exists(target.absoluteFilePath());
-    }
-    return true;
+    return ::CreateUserLibraryIfMissing(path);
 }
 
 CDataProvider* modMain::DataProvider()
@@ -202,8 +172,7 @@ bool modMain::StartUp()
     COptions::SetUserNameAsker(&frmLogin::Ask);
     COptions::Instance();
     // A new user of an installed program starts with an empty library of their own, without a question.
-    if (!HasUCDBPathSetting() && IsInstalledProgram(GetAppPath()))
-        CreateUserLibraryIfMissing(GetUCDBPath());
+    CreateUserLibraryOfNewUser();
     try {
         g_provider = std::make_unique<CDataProvider>();
     } catch (const CQuarryError& e) {

@@ -45,6 +45,12 @@ std::unique_ptr<COptions>& Holder()
     return holder;
 }
 
+bool& WriteBack()
+{
+    static bool on = true;
+    return on;
+}
+
 // The program ends through QApplication's destructor; write the options back while Qt is still whole.
 void WriteBackAtExit()
 {
@@ -129,6 +135,11 @@ COptions& COptions::Instance()
     return *holder;
 }
 
+void COptions::SetWriteBack(bool on)
+{
+    WriteBack() = on;
+}
+
 void COptions::Reset()
 {
     QUARRY_PROC("COptions.Reset");
@@ -166,6 +177,8 @@ COptions::COptions()
 COptions::~COptions()
 {
     // A destructor must not throw: a failed write-back goes to the error handler like any other error.
+    if (!WriteBack())
+        return;
     try {
         QUARRY_PROC("COptions.Class_Terminate");
         const CRegistry::BatchScope batch;

@@ -43,6 +43,10 @@ public:
     static void Reset();
     static bool Exists();
 
+    // Whether destroying the cache writes it back (on by default). A run that only reads the options (the command
+    // line) turns it off, so that it never puts back values another running program has changed meanwhile.
+    static void SetWriteBack(bool on);
+
     // Asked for a name when the stored "UserName" is empty; the program connects it to the first-run window.
     // Without one, the logon name is taken as it is.
     static void SetUserNameAsker(UserNameAsker asker);

@@ -9,7 +9,9 @@
 #include "store/modItemKeys.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
+#include <algorithm>
 
 namespace
 {
@@ -70,6 +72,44 @@ QHash<qint32, QString> Titles(Database* db, const QSet<qint32>& ids)
     return titles;
 }
 } // namespace
+
+QStringList CSearchRun::Fields(bool code, bool example, bool notes, bool description)
+{
+    QStringList fields{QStringLiteral("Title")};
+    if (code)
+        fields << QStringLiteral("[Code]");
+    if (example)
+        fields << QStringLiteral("[Example]");
+    if (notes)
+        fields << QStringLiteral("[Notes]");
+    if (description)
+        fields << QStringLiteral("[Description]");
+    return fields;
+}
+
+QString CSearchRun::QueryDate(const QDate& date)
+{
+    return QLocale::c().toString(date, QStringLiteral("M/d/yyyy"));
+}
+
+QString CSearchRun::QueryEndDate(const QDate& date)
+{
+    return QueryDate(date.addDays(1));
+}
+
+bool CSearchRun::TextLess(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+void CSearchRun::SortRows(QList<CFoundItem>& rows, int column)
+{
+    const auto text = [column](const CFoundItem& r) -> const QString& {
+        return column == 1 ? r.Item : column == 2 ? r.Description : r.Category;
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&text](const CFoundItem& a, const CFoundItem& b) { return TextLess(text(a), text(b)); });
+}
 
 QStringList CSearchRun::InternalFields(const QStringList& fields)
 {

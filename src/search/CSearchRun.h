@@ -2,6 +2,7 @@
 
 #include "search/CUserQuery.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,16 @@ public:
         CUserQuery::UserFilters Filters;
         int CodeBase = 2; // 0 built-in only, 1 user only, 2 both
     };
+
+    // The fields a search looks in: the title always, then the chosen ones in this order.
+    static QStringList Fields(bool code, bool example, bool notes, bool description);
+    // A date as the queries compare it; an end date counts its whole day, so it is the next day's start.
+    static QString QueryDate(const QDate& date);
+    static QString QueryEndDate(const QDate& date);
+    // The order of the result list: by one column (0 category, 1 item, 2 description), letter case ignored, rows
+    // that compare equal kept as found.
+    static bool TextLess(const QString& a, const QString& b);
+    static void SortRows(QList<CFoundItem>& rows, int column);
 
     // Built-in items have no user notes: their query leaves that field out.
     static QStringList InternalFields(const QStringList& fields);

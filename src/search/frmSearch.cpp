@@ -341,7 +341,7 @@ void frmSearch::SetCodeBase(int codeBase)
 
 QString frmSearch::QueryDate(const QDate& date)
 {
-    return QLocale::c().toString(date, QStringLiteral("M/d/yyyy"));
+    return CSearchRun::QueryDate(date);
 }
 
 QString frmSearch::SearchText() const
@@ -401,7 +401,7 @@ QString frmSearch::CreatedStart() const
 
 QString frmSearch::CreatedEnd() const
 {
-    return QueryDate(dtpCreatedEnd->date().addDays(1));
+    return CSearchRun::QueryEndDate(dtpCreatedEnd->date());
 }
 
 QString frmSearch::ModifiedStart() const
@@ -411,21 +411,13 @@ QString frmSearch::ModifiedStart() const
 
 QString frmSearch::ModifiedEnd() const
 {
-    return QueryDate(dtpModifiedEnd->date().addDays(1));
+    return CSearchRun::QueryEndDate(dtpModifiedEnd->date());
 }
 
 QStringList frmSearch::GetFields() const
 {
-    QStringList fields{QStringLiteral("Title")};
-    if (chkCode->isChecked())
-        fields << QStringLiteral("[Code]");
-    if (chkExample->isChecked())
-        fields << QStringLiteral("[Example]");
-    if (chkNotes->isChecked())
-        fields << QStringLiteral("[Notes]");
-    if (chkDescription->isChecked())
-        fields << QStringLiteral("[Description]");
-    return fields;
+    return CSearchRun::Fields(chkCode->isChecked(), chkExample->isChecked(), chkNotes->isChecked(),
+                              chkDescription->isChecked());
 }
 
 bool frmSearch::eventFilter(QObject* watched, QEvent* event)

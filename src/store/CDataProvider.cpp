@@ -72,7 +72,7 @@ QString WithPassword()
 }
 } // namespace
 
-CDataProvider::CDataProvider()
+CDataProvider::CDataProvider(WhenUnusable whenUnusable) : m_whenUnusable(whenUnusable)
 {
     QUARRY_PROC("CDataProvider.Class_Initialize");
     OpenDatabases();
@@ -160,6 +160,8 @@ void CDataProvider::OpenDatabases()
     } catch (const CQuarryError& e) {
         if (!IsLocationError(e) && !IsUnusableFile(e))
             throw;
+        if (m_whenUnusable == WhenUnusable::Fail)
+            throw Unusable(QStringLiteral("Adlar Code"), m_icdbPath, e);
         RelocateInternal(e);
     }
 
@@ -168,6 +170,8 @@ void CDataProvider::OpenDatabases()
     } catch (const CQuarryError& e) {
         if (!IsLocationError(e) && !IsUnusableFile(e))
             throw;
+        if (m_whenUnusable == WhenUnusable::Fail)
+            throw Unusable(QStringLiteral("User Code"), m_ucdbPath, e);
         RelocateUser(e);
     }
 
@@ -185,6 +189,21 @@ void CDataProvider::OpenDatabases()
                                           RecordsetType::Snapshot);
     m_reservedWords = m_icdb->OpenRecordset(QStringLiteral("tblReservedWords"), RecordsetType::Table, {}, true);
     m_reservedWords->SetIndex(QStringLiteral("PrimaryKey"));
+}
+
+// The failure to open a library, said with the file's full path, for a caller that will not ask where it is.
+CQuarryError CDataProvider::Unusable(const QString& libraryName, const QString& path, const CQuarryError& why)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QString reason;
+    if (IsLocationError(why))
+        reason = QFileInfo(path).absoluteDir().exists() ? QStringLiteral("the file is missing")
+                                                        : QStringLiteral("its folder is missing");
+    else
+        reason = why.Description();
+    return CQuarryError(why.Number(), why.Source(),
+                        QStringLiteral("Quarry cannot open the ") + libraryName + QStringLiteral(" '") + file +
+                            QStringLiteral("': ") + reason);
 }
 
 // Asks for the folder of a library that is missing, or that is there but cannot be used, until it opens from the

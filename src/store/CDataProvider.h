@@ -18,9 +18,16 @@ class Recordset;
 class CDataProvider
 {
 public:
+    // What to do when a library file is missing or cannot be used: ask for its folder (the window), or fail at
+    // once with a message naming the file and the reason (the command line, which never asks).
+    enum class WhenUnusable
+    {
+        Relocate,
+        Fail
+    };
     // Opens both libraries; a missing file starts the relocation dialogue. Throws CQuarryError on any other
     // failure, and QuarryErr::EndProgram when the user chose to leave.
-    CDataProvider();
+    explicit CDataProvider(WhenUnusable whenUnusable = WhenUnusable::Relocate);
     ~CDataProvider();
     CDataProvider(const CDataProvider&) = delete;
     CDataProvider& operator=(const CDataProvider&) = delete;
@@ -175,6 +182,7 @@ private:
     static std::unique_ptr<Database> OpenInternal(const QString& path, bool exclusive = false);
     static std::unique_ptr<Database> OpenUser(const QString& path, bool readOnly = false);
     std::unique_ptr<Database> OpenUserAsItIs(const QString& path);
+    static CQuarryError Unusable(const QString& libraryName, const QString& path, const CQuarryError& why);
     static QString Relocate(const QString& libraryName, const QString& path, const CQuarryError& why,
                             const QString& pickerTitle, const std::function<void(const QString& folder)>& open);
     void RelocateInternal(const CQuarryError& why);
@@ -199,6 +207,7 @@ private:
     QString BackUp(const QString& path) const;
     void DeleteUserRow(qint32 itemID);
 
+    WhenUnusable m_whenUnusable = WhenUnusable::Relocate;
     QString m_icdbPath;
     QString m_ucdbPath;
     QString m_userReadOnlyReason;

@@ -1,7 +1,16 @@
 #include "store/LibrarySchema.h"
 
+#include "app/CErrHandler.h"
 #include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
 #include "store/engine/Database.h"
+#include "store/engine/DbEngine.h"
+#include "store/modDatabasePaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace
 {
@@ -82,4 +91,45 @@ bool IsLibrarySchema(const Database& db)
     const QStringList tables = db.TableNames();
     return tables.contains(QStringLiteral("tblItemDetails")) && tables.contains(QStringLiteral("tblDependencies")) &&
            tables.contains(QStringLiteral("tblOtherDependencies"));
+}
+
+bool CreateUserLibraryIfMissing(const QString& path)
+{
+    QUARRY_PROC("LibrarySchema.CreateUserLibraryIfMissing");
+    const QFileInfo target(path);
+    if (target.exists())
+        return true;
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    QString temp;
+    {
+        // A name of our own in the same folder, so that the rename below cannot cross file systems.
+        QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+        if (!reserve.open())
+            return false;
+        temp = reserve.fileName();
+    }
+    try {
+        auto db = DbEngine::Instance().CreateDatabase(temp);
+        CreateLibrarySchema(*db);
+        db->Close();
+    } catch (const CQuarryError& e) {
+        QFile::remove(temp);
+        CErrHandler::Instance().LogError(e);
+        return false;
+    }
+    // Never over a file that appeared meanwhile (the program started twice at once, say): that one is kept.
+    if (!QFile::rename(temp, target.absoluteFilePath())) {
+        QFile::remove(temp);
+        return QFileInfo::exists(target.absoluteFilePath());
+    }
+    return true;
+}
+
+void CreateUserLibraryOfNewUser()
+{
+    QUARRY_PROC("LibrarySchema.CreateUserLibraryOfNewUser");
+    if (!HasUCDBPathSetting() && IsInstalledProgram(GetAppPath()))
+        CreateUserLibraryIfMissing(GetUCDBPath());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Database;
 
 // Creates every table and index of a library file. Both libraries share one schema; the built-in file alone fills
@@ -10,3 +12,10 @@ void CreateLibrarySchema(Database& db);
 void UpdateLibrarySchema(Database& db);
 // True when the open file has the tables of a library.
 bool IsLibrarySchema(const Database& db);
+
+// A new user of an installed program gets an empty user library without being asked: made beside path under another
+// name and then given its name, so that a half-made file is never found there, and never in place of a file that is
+// there already (which is left as it is). Returns false when it could not be made; the open that follows says why.
+bool CreateUserLibraryIfMissing(const QString& path);
+// The same for the user library the settings name, when the program is installed and the user has chosen no folder.
+void CreateUserLibraryOfNewUser();

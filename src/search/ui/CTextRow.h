@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/CSearchRun.h"
+
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -11,6 +13,6 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+        return CSearchRun::TextLess(text(column), other.text(column));
     }
 };

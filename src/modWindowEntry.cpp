@@ -1,0 +1,10 @@
+// The entry of the window part (libquarry_window.so), which the program loads when it is started without a command.
+#include "modMain.h"
+
+#include <QApplication>
+
+extern "C" __attribute__((visibility("default"))) int quarry_window_main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return modMain::Main();
+}
