@@ -18,12 +18,17 @@
 #include "browse/ucItems.h"
 #include "browse/ui/Connect.h"
 #include "browse/ui/modToolbarIcons.h"
+#include "edit/frmImport.h"
+#include "exchange/CParseLineSource.h"
+#include "exchange/frmProjectList.h"
 #include "exchange/host/CFileHost.h"
+#include "exchange/host/VBHost.h"
 #include "platform/CShellExecute.h"
 #include "platform/Components.h"
 #include "platform/Mail.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "platform/ui/CModalRunner.h"
 #include "search/ucBookMark.h"
 #include "search/ucQuickFind.h"
 #include "store/CDataProvider.h"
@@ -566,7 +571,34 @@ void frmQuarry::CopyItem()
 
 void frmQuarry::SetVBInstance(VBHost::Host* host)
 {
+    QUARRY_PROC("frmQuarry.SetVBInstance");
     ucsb->SetVBInstance(host);
+    if (!host) {
+        frmImport::SetComponentChooser({});
+        return;
+    }
+    // The Import window's Project choice lists the open project's components; the chosen one's code is read now,
+    // so that the import sees it as it was chosen.
+    frmImport::SetComponentChooser([host](frmImport& dialog) {
+        frmProjectList list(&dialog);
+        list.SetVBInstance(host);
+        CModalRunner::Exec(list);
+        if (!list.OK())
+            return false;
+        VBHost::Project* project = host->ProjectAt(list.ProjectIndex());
+        VBHost::Component* component = project ? project->ComponentAt(list.ItemIndex()) : nullptr;
+        VBHost::CodeModule* code = component ? component->Code() : nullptr;
+        if (!code)
+            return false;
+        const int count = code->CountOfLines();
+        QStringList lines;
+        if (count > 0)
+            lines = code->Lines(1, count).split(QStringLiteral("\r\n"));
+        dialog.SetProjectComponent(std::make_shared<CParseTextLines>(lines),
+                                   QStringLiteral("%1 - %2").arg(list.ProjectName(), list.ItemName()), list.ItemName(),
+                                   list.ItemType(), list.ProjectIndex(), list.ItemIndex());
+        return true;
+    });
 }
 
 VBHost::Host* frmQuarry::VBInstance() const
