@@ -12,6 +12,7 @@
 #include "platform/ui/CModalRunner.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
+#include "store/modRowValues.h"
 #include "store/modItemKeys.h"
 
 #include <QCheckBox>
@@ -23,20 +24,9 @@ namespace
 {
 const QString UserSuffix = QStringLiteral(" (User)");
 
-QString Text(const Recordset& row, const char* column)
-{
-    return ZLSIfNull(row.Field(QString::fromLatin1(column)));
-}
-
-bool Flag(const Recordset& row, const char* column)
-{
-    return YesNo(row.Field(QString::fromLatin1(column)));
-}
-
-qint32 Number(const Recordset& row, const char* column)
-{
-    return row.Field(QString::fromLatin1(column)).toInt();
-}
+using RowValue::Flag;
+using RowValue::Number;
+using RowValue::Text;
 
 QString ImageOf(int type, bool declaration)
 {
