@@ -141,6 +141,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Only the built-in library on show: both are shown, on the same item, so that a new user item can be seen.
+    void ShowBothLibraries();
     void CreateOperations();
     void OperationsAfterRefresh();
     void LoadResources();

@@ -136,6 +136,17 @@ void ucQuarry::EditItem()
 
 // --- categories
 
+void ucQuarry::ShowBothLibraries()
+{
+    QUARRY_PROC("ucQuarry.ShowBothLibraries");
+    COptions& options = COptions::Instance();
+    if (options.CodeBase() != 0)
+        return;
+    options.SetCurrentKey(SelectedKey());
+    Q_EMIT SwitchCodeView(2);
+    SyncToCategoryKey(options.CurrentKey(), false);
+}
+
 void ucQuarry::AddCategory()
 {
     QUARRY_PROC("ucQuarry.AddCategory");
@@ -206,12 +217,7 @@ void ucQuarry::AddClassModule()
         ShowNoPermission();
         return;
     }
-    COptions& options = COptions::Instance();
-    if (options.CodeBase() == 0) {
-        options.SetCurrentKey(SelectedKey());
-        Q_EMIT SwitchCodeView(2);
-        SyncToCategoryKey(options.CurrentKey(), false);
-    }
+    ShowBothLibraries();
     Recordset* row = m_provider->CurrentItemDetails();
     if (!row || Number(*row, "Type") != ItemType::Category)
         return;
@@ -237,7 +243,7 @@ void ucQuarry::AddClassModule()
     details.Type = dialog.ItemType();
     details.Notes = dialog.Notes();
     details.ReadOnly = dialog.ReadOnly();
-    const qint32 id = m_provider->AddClassModule(details, dialog.ExampleChanged(), options.UserName());
+    const qint32 id = m_provider->AddClassModule(details, dialog.ExampleChanged(), COptions::Instance().UserName());
     ucTree->AddItem(id, false, parentID, details.Title, details.Type, false, parentInternal);
     SyncToCategoryKey(MakeKey(id, false), true);
 }
@@ -294,13 +300,8 @@ void ucQuarry::AddProcedureMember()
         ShowNoPermission();
         return;
     }
-    COptions& options = COptions::Instance();
-    if (options.CodeBase() == 0) {
-        options.SetCurrentKey(SelectedKey());
-        Q_EMIT SwitchCodeView(2);
-        // The reloaded tree shows the same class or module again, so that the new item goes under it.
-        SyncToCategoryKey(options.CurrentKey(), false);
-    }
+    // The reloaded tree shows the same class or module again, so that the new item goes under it.
+    ShowBothLibraries();
     Recordset* row = m_provider->CurrentItemDetails();
     if (!row)
         return;
@@ -337,7 +338,7 @@ void ucQuarry::AddProcedureMember()
     details.ReadOnly = dialog.ReadOnly();
     details.Type = frmProcedureMember::TypeFor(parentType, dialog.Property());
     const qint32 id =
-        m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false, options.UserName());
+        m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false, COptions::Instance().UserName());
     ucTree->AddItem(id, details.Declaration, parentID, details.Title, details.Type, false, parentInternal);
     SyncToCategoryKey(MakeKey(id, false), true);
 }

@@ -55,13 +55,8 @@ void ucQuarry::ImportClassModule(const QString& file)
         ShowNoPermission();
         return;
     }
+    ShowBothLibraries();
     COptions& options = COptions::Instance();
-    if (options.CodeBase() == 0) {
-        // Only the built-in library is shown: show both, so that the new item can be seen.
-        options.SetCurrentKey(SelectedKey());
-        Q_EMIT SwitchCodeView(2);
-        SyncToCategoryKey(options.CurrentKey(), false);
-    }
 
     frmImport dialog(*m_provider, this);
     if (Recordset* row = m_provider->CurrentItemDetails()) {
