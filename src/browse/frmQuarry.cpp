@@ -2,8 +2,8 @@
 
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
-#include "app/CRegistry.h"
 #include "app/CProcGuard.h"
+#include "app/CRegistry.h"
 #include "app/CResourceFile.h"
 #include "app/ui/CFormPos.h"
 #include "browse/CHistoryList.h"
@@ -167,7 +167,8 @@ void frmQuarry::BuildMenus()
         QAction* a = AddMenuItem(view, 27 + f, filters[f], nullptr);
         a->setCheckable(true);
         filterGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
+        connect(a, &QAction::triggered, this,
+                [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     view->addSeparator();
     const QString pages[] = {res.mnuCode(), res.mnuNotes(), res.mnuExample(), res.mnuDetails()};
@@ -189,13 +190,15 @@ void frmQuarry::BuildMenus()
     }
     view->addSeparator();
     AddMenuItem(view, 39, res.mnuExpandAll(), nullptr);
-    connect(m_menu.value(39), &QAction::triggered, this, [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Expand(); }); });
+    connect(m_menu.value(39), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Expand(); }); });
     AddMenuItem(view, 40, res.mnuCollapseAll(), nullptr);
     connect(m_menu.value(40), &QAction::triggered, this,
             [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Collapse(); }); });
     view->addSeparator();
     AddMenuItem(view, 42, res.mnuBack(), &frmQuarry::MoveBack)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    AddMenuItem(view, 43, res.mnuForward(), &frmQuarry::MoveForward)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    AddMenuItem(view, 43, res.mnuForward(), &frmQuarry::MoveForward)
+        ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
     view->addSeparator();
     AddMenuItem(view, 45, QStringLiteral("&Refresh"), nullptr)->setShortcut(QKeySequence(Qt::Key_F5));
     connect(m_menu.value(45), &QAction::triggered, this,
@@ -256,7 +259,8 @@ void frmQuarry::BuildToolbar()
         QAction* a = AddButton(10 + f, icons[f], tips[f], nullptr);
         a->setCheckable(true);
         m_viewGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
+        connect(a, &QAction::triggered, this,
+                [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     AddButton(14, QStringLiteral("Search"), res.tlbSearch(), &frmQuarry::Query);
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), &frmQuarry::CopyItem);

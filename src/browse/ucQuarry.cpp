@@ -5,9 +5,9 @@
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
 #include "browse/CClassView.h"
+#include "browse/frmPrint.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ucDetails.h"
-#include "browse/frmPrint.h"
 #include "browse/ucItems.h"
 #include "platform/Prompter.h"
 #include "platform/ui/CModalRunner.h"
@@ -22,8 +22,8 @@
 #include "store/modItemKeys.h"
 #include "syntax/CRTFSyntax.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTabWidget>
@@ -292,9 +292,10 @@ void ucQuarry::SyncToCategoryKey(const QString& key, bool check)
     if (!exists) {
         m_detailPane->Clear();
         if (!m_loading) {
-            const QString question = QStringLiteral("The item cannot be found.") + CRLF + CRLF +
-                                     QStringLiteral("It may have been added or deleted after you started this program.") +
-                                     CRLF + QStringLiteral("Would you like to refresh Quarry?");
+            const QString question =
+                QStringLiteral("The item cannot be found.") + CRLF + CRLF +
+                QStringLiteral("It may have been added or deleted after you started this program.") + CRLF +
+                QStringLiteral("Would you like to refresh Quarry?");
             if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question) == Msg::Yes) {
                 RefreshDatabase();
                 return;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
-#include <initializer_list>
-#include <QDateTime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 

@@ -12,8 +12,8 @@
 #include "platform/ui/CModalRunner.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
-#include "store/modRowValues.h"
 #include "store/modItemKeys.h"
+#include "store/modRowValues.h"
 
 #include <QCheckBox>
 #include <QTreeWidgetItem>
@@ -337,8 +337,8 @@ void ucQuarry::AddProcedureMember()
     details.InternalCodeParent = parentInternal;
     details.ReadOnly = dialog.ReadOnly();
     details.Type = frmProcedureMember::TypeFor(parentType, dialog.Property());
-    const qint32 id =
-        m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false, COptions::Instance().UserName());
+    const qint32 id = m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false,
+                                                     COptions::Instance().UserName());
     ucTree->AddItem(id, details.Declaration, parentID, details.Title, details.Type, false, parentInternal);
     SyncToCategoryKey(MakeKey(id, false), true);
 }

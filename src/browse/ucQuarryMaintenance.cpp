@@ -17,9 +17,9 @@
 #include "platform/ui/CModalRunner.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
-#include "store/modRowValues.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
+#include "store/modRowValues.h"
 #include "syntax/CRtfReader.h"
 
 #include <QApplication>

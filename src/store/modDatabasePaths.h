@@ -6,9 +6,9 @@
 // each ending in a path separator. When the settings name no folder, an installed program (see IsInstalledProgram)
 // reads its built-in library from PREFIX/share/quarry and keeps the user library in the user's data folder; any other
 // leaves the bare file name, found in the current folder.
-extern const QString ICDBFileName;  // "qrryic60.mdb"
-extern const QString UCDBFileName;  // "qrryuc50.mdb"
-extern const QString WorkgroupFileName;  // "qrrysys.mdw"
+extern const QString ICDBFileName;      // "qrryic60.mdb"
+extern const QString UCDBFileName;      // "qrryuc50.mdb"
+extern const QString WorkgroupFileName; // "qrrysys.mdw"
 
 QString GetICDBPath();
 QString GetICDBFolder();

@@ -26,8 +26,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 // The add-in object against a host in memory that has an Add-Ins bar; the program's windows are a main window
 // over small real libraries, loaded when the add-in asks for it.
