@@ -696,8 +696,13 @@ int modCliCommands::Import(CCommandLine& cli, const Arguments& args)
         const int itemType = type >= 0 ? type : CImportPlan::TypeFromFile(file);
         const std::unique_ptr<CAdlarParser> parser = CreateAdlarParser();
         QString problem = CImportPlan::ReadFile(*parser, file);
-        if (problem.isEmpty())
-            problem = CImportPlan::NameRefusal(provider, name, categoryID, internalCategory);
+        try {
+            if (problem.isEmpty())
+                problem = CImportPlan::NameRefusal(provider, name, categoryID, internalCategory);
+        } catch (const CQuarryError& e) {
+            // A read kept waiting by other writers too long: this file is refused, the next ones are tried.
+            problem = e.Description();
+        }
         if (!problem.isEmpty()) {
             refuse(problem);
             continue;
