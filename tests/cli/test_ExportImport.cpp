@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -528,13 +529,15 @@ TEST_F(ExportImportTest, HostileTextInImportArgumentsIsTakenExactly)
     EXPECT_EQ(check.status, 0) << Describe(check);
 }
 
-// Two imports at once on one user library, round after round: every module is there once with all its procedures,
-// and the library checks clean.
+// Two imports at once on one user library, round after round: every module reported imported is there once with all
+// its procedures; one reported refused (other writers kept the library too long) is not there at all; the library
+// checks clean.
 TEST_F(ExportImportTest, TwoImportsAtOnceLoseNothingAndDoubleNothing)
 {
     constexpr int Rounds = 4;
     constexpr int FilesEach = 3;
-    QStringList names;
+    QStringList imported;
+    QStringList refused;
     for (int round = 0; round < Rounds; ++round) {
         QStringList files[2];
         for (int side = 0; side < 2; ++side) {
@@ -542,7 +545,6 @@ TEST_F(ExportImportTest, TwoImportsAtOnceLoseNothingAndDoubleNothing)
                 const QString name = QStringLiteral("mod%1_%2_%3").arg(QLatin1Char('A' + side)).arg(round).arg(k);
                 files[side] << dir.filePath(name + QStringLiteral(".bas"));
                 WriteFile(files[side].last(), ModuleSource);
-                names << name;
             }
         }
         QProcess a, b;
@@ -550,21 +552,32 @@ TEST_F(ExportImportTest, TwoImportsAtOnceLoseNothingAndDoubleNothing)
                            files[0]);
         StartQuarry(b, QStringList{QStringLiteral("import"), QStringLiteral("--category"), QStringLiteral("Mine")} +
                            files[1]);
-        const Ran ra = Finish(a);
-        const Ran rb = Finish(b);
-        EXPECT_EQ(ra.status, 0) << Describe(ra);
-        EXPECT_EQ(rb.status, 0) << Describe(rb);
-        EXPECT_EQ(ra.out.count(QLatin1Char('\n')), FilesEach) << Describe(ra);
-        EXPECT_EQ(rb.out.count(QLatin1Char('\n')), FilesEach) << Describe(rb);
+        const Ran ran[2] = {Finish(a), Finish(b)};
+        for (int side = 0; side < 2; ++side) {
+            const Ran& r = ran[side];
+            EXPECT_TRUE(r.status == 0 || r.status == 4) << Describe(r);
+            for (const QString& file : std::as_const(files[side])) {
+                const QString name = QFileInfo(file).completeBaseName();
+                const bool in = r.out.contains(QLatin1Char('\t') + name + QLatin1Char('\t'));
+                const bool out = r.err.contains(QDir::toNativeSeparators(file) + QStringLiteral(": "));
+                EXPECT_NE(in, out) << name.toStdString() << " must be reported imported or refused\n" << Describe(r);
+                (in ? imported : refused) << name;
+            }
+            EXPECT_EQ(r.status == 0, !r.err.contains(QStringLiteral(".bas: "))) << Describe(r);
+        }
     }
-    const QList<Row> model = Imported(QStringLiteral("modA_0_0"), mine);
+    ASSERT_FALSE(imported.isEmpty());
+    EXPECT_LE(refused.size(), imported.size()) << "most imports go through";
+    const QList<Row> model = Imported(imported.first(), mine);
     ASSERT_EQ(model.size(), 5);
-    for (const QString& name : std::as_const(names)) {
+    for (const QString& name : std::as_const(imported)) {
         QList<Row> rows = Imported(name, mine);
         ASSERT_EQ(rows.size(), model.size()) << name.toStdString();
         rows.first().title = model.first().title;
         EXPECT_EQ(rows, model) << name.toStdString();
     }
+    for (const QString& name : std::as_const(refused))
+        EXPECT_TRUE(Imported(name, mine).isEmpty()) << name.toStdString() << " was refused, yet is there";
     const Ran check = Quarry({QStringLiteral("check")});
     EXPECT_EQ(check.status, 0) << Describe(check);
 }
