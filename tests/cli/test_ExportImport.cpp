@@ -598,3 +598,54 @@ TEST_F(ExportImportTest, ACommandLeavesAnUnsetUserNameUnset)
         EXPECT_TRUE(import.err.contains(QStringLiteral("no user name is set"))) << Describe(import);
     }
 }
+
+// Two imports of the same files at once: each module goes in once; the other import is told the name is taken.
+TEST_F(ExportImportTest, TheSameFileImportedTwiceAtOnceGoesInOnce)
+{
+    constexpr int Rounds = 6;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString name = QStringLiteral("modSame%1").arg(round);
+        const QString file = dir.filePath(name + QStringLiteral(".bas"));
+        WriteFile(file, ModuleSource);
+        const QStringList args{QStringLiteral("import"), QStringLiteral("--category"), QStringLiteral("Mine"), file};
+        QProcess a, b;
+        StartQuarry(a, args);
+        StartQuarry(b, args);
+        const Ran ran[2] = {Finish(a), Finish(b)};
+        int in = 0;
+        for (const Ran& r : ran) {
+            EXPECT_TRUE(r.status == 0 || r.status == 4) << Describe(r);
+            in += r.status == 0 ? 1 : 0;
+        }
+        EXPECT_LE(in, 1) << name.toStdString() << "\n" << Describe(ran[0]) << "\n" << Describe(ran[1]);
+        EXPECT_EQ(Imported(name, mine).size(), in == 1 ? 5 : 0) << name.toStdString();
+    }
+}
+
+// The window's Import, when another user files a module of the same name between the dialog's check and the write:
+// it says the name is taken and writes nothing, as the command line does.
+TEST_F(ExportImportTest, TheWindowsImportRacedByAnotherUserWritesNothing)
+{
+    const QString bas = dir.filePath(QStringLiteral("modText.bas"));
+    WriteFile(bas, ModuleSource);
+    OpenWindow();
+    Central().SyncToCategoryKey(MakeKey(mine, false), true);
+    prompter.files.enqueue(bas);
+    CModalRunner::SetScript([this, bas](QDialog& d) {
+        auto& w = dynamic_cast<frmImport&>(d);
+        w.cmdBrowseFile->click();
+        w.cmdOK->click();
+        EXPECT_TRUE(w.OK());
+        // Another user, meanwhile.
+        const Ran other = Quarry({QStringLiteral("import"), bas, QStringLiteral("--category"), QStringLiteral("Mine")});
+        EXPECT_EQ(other.status, 0) << Describe(other);
+        return d.result();
+    });
+    const int before = UserRows();
+    Central().ImportClassModule();
+    EXPECT_EQ(UserRows(), before + 5) << "only the other user's module and its four items";
+    EXPECT_EQ(Imported(QStringLiteral("modText"), mine).size(), 5);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages.first().text.contains(QStringLiteral("already exists")))
+        << prompter.messages.first().text.toStdString();
+}
