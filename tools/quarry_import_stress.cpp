@@ -1,7 +1,8 @@
 // Several `quarry import` processes at once on one user library, round after round, the way scripts on a team's
 // shared folder would run; afterwards every module reported imported is looked for in the file with all its
 // procedures, and `quarry check` is run. Prints the figures: files, imported, refused, lost, doubled, incomplete.
-//   quarry_import_stress [PROCESSES [FILES_EACH [ROUNDS]]]      defaults: 2 processes, 25 files each, 4 rounds
+// With "same" every process imports the same names, so that each goes in once and the others are refused.
+//   quarry_import_stress [PROCESSES [FILES_EACH [ROUNDS [same]]]]   defaults: 2 processes, 25 files each, 4 rounds
 #include "app/CQuarryError.h"
 #include "app/CRegistry.h"
 #include "store/CDataProvider.h"
@@ -12,8 +13,10 @@
 #include "store/modItemKeys.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
     const int processes = args.value(1, QStringLiteral("2")).toInt();
     const int filesEach = args.value(2, QStringLiteral("25")).toInt();
     const int rounds = args.value(3, QStringLiteral("4")).toInt();
+    const bool same = args.value(4) == QLatin1String("same");
 
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
@@ -82,6 +86,7 @@ int main(int argc, char** argv)
     // What each process said: a line per module imported, a message per file refused.
     QSet<QString> reported;
     int refused = 0;
+    int importedRuns = 0; // lines reported imported, a name twice if two processes both said so
     int failedRuns = 0;
     QElapsedTimer clock;
     clock.start();
@@ -90,7 +95,9 @@ int main(int argc, char** argv)
         for (int p = 0; p < processes; ++p) {
             QStringList files;
             for (int k = 0; k < filesEach; ++k) {
-                const QString path = folder + QStringLiteral("mod%1_%2_%3.bas").arg(p).arg(round).arg(k);
+                const QString path =
+                    folder + QStringLiteral("p%1/mod%2_%3_%4.bas").arg(p).arg(same ? 0 : p).arg(round).arg(k);
+                QDir().mkpath(QFileInfo(path).absolutePath());
                 QFile f(path);
                 if (!f.open(QIODevice::WriteOnly) || f.write(ModuleSource) != ModuleSource.size()) {
                     std::fprintf(stderr, "quarry_import_stress: cannot write %s\n", qPrintable(path));
@@ -109,12 +116,16 @@ int main(int argc, char** argv)
             process->waitForFinished(-1);
             const QString out = QString::fromUtf8(process->readAllStandardOutput());
             const QString err = QString::fromUtf8(process->readAllStandardError());
-            for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                 reported.insert(line.section(QLatin1Char('\t'), 3, 3));
+                ++importedRuns;
+            }
             refused += int(err.count(QStringLiteral(".bas: ")));
             if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
                 ++failedRuns;
-                std::fprintf(stderr, "status %d: %s", process->exitCode(), qPrintable(err));
+                // Refused files are counted; anything else is shown.
+                if (process->exitCode() != 4)
+                    std::fprintf(stderr, "status %d: %s", process->exitCode(), qPrintable(err));
             }
         }
     }
@@ -153,13 +164,17 @@ int main(int argc, char** argv)
     check.start(QStringLiteral(QUARRY_EXE), {QStringLiteral("check")});
     check.waitForFinished(-1);
     const int files = processes * filesEach * rounds;
-    std::printf("processes %d, files each %d, rounds %d: %d files, %.1f s (%.1f files/s, %.1f items/s)\n"
-                "imported %lld, refused %d, runs not clean %d, lost %d, doubled %d, there but not reported %d, "
-                "incomplete %d, check %s\n",
-                processes, filesEach, rounds, files, double(ms) / 1000.0, files * 1000.0 / double(qMax<qint64>(ms, 1)),
-                files * (ChildrenEach + 1) * 1000.0 / double(qMax<qint64>(ms, 1)), qlonglong(reported.size()), refused,
-                failedRuns, lost, doubled, unreported, incomplete, check.exitCode() == 0 ? "clean" : "PROBLEMS");
+    std::printf(
+        "processes %d, files each %d, rounds %d: %d files, %.1f s (%.1f files/s, %.1f items/s)\n"
+        "imported %lld (%d reports), refused %d, runs not clean %d, lost %d, doubled %d, there but not reported %d, "
+        "incomplete %d, check %s\n",
+        processes, filesEach, rounds, files, double(ms) / 1000.0, files * 1000.0 / double(qMax<qint64>(ms, 1)),
+        files * (ChildrenEach + 1) * 1000.0 / double(qMax<qint64>(ms, 1)), qlonglong(reported.size()), importedRuns,
+        refused, failedRuns, lost, doubled, unreported, incomplete, check.exitCode() == 0 ? "clean" : "PROBLEMS");
+    // With one set of names the imports that each name went in by are the ones reported; every other was refused.
+    const int names = same ? files / processes : files;
     const bool ok = lost == 0 && doubled == 0 && unreported == 0 && incomplete == 0 && check.exitCode() == 0 &&
-                    int(reported.size()) + refused == files;
+                    (same ? importedRuns + refused == files && int(reported.size()) <= names
+                          : int(reported.size()) + refused == files);
     return ok ? 0 : 1;
 }
