@@ -95,7 +95,8 @@ QList<CCommandLine::Command> MakeCommands()
         {QStringLiteral("import"), QStringLiteral("FILE..."),
          QStringLiteral("import each source file as a new user class or module with all its procedures, as the Import "
                         "command does; each file goes in whole or not at all. Items are stamped with the user name of "
-                        "the settings"),
+                        "the settings; a file holding more than code (form data, class attributes) is imported with a "
+                        "warning on standard error"),
          QList<O>{{QStringLiteral("category"), QStringLiteral("NAME"),
                    QStringLiteral("the category to file it in (needed; a user category as \"NAME (User)\" when both "
                                   "have it)")},
@@ -195,7 +196,7 @@ QString CCommandLine::Help(const Command& command)
             name += QLatin1Char(' ') + o.Value;
         text += name.leftJustified(30) + QLatin1Char(' ') + o.Help + QLatin1Char('\n');
     }
-    text += QStringLiteral("  --help                         this text\n");
+    text += QStringLiteral("  --help").leftJustified(30) + QStringLiteral(" this text\n");
     text +=
         QStringLiteral("\nAn argument after \"--\" is never read as an option.\n"
                        "Exit status: 0 done, 1 nothing found, 2 bad usage, 3 a library cannot be opened, 4 refused or "

@@ -270,6 +270,8 @@ TEST_F(ExportImportTest, ExportToAFileWritesTheBytesTheFileButtonWrites)
              twiceCode},
         {"a class to .cls: the class header first", MakeKey(cls, false), QStringLiteral("CStack.cls"), true,
          header + "\r\nPublic Sub Push(v)\r\nEnd Sub\r\n\r\n"},
+        {"a file name with quotes, %, *, ;, -- and letters beyond ASCII", MakeKey(cls, false),
+         QStringLiteral("Odd \"q\" 50% *;-- Größe.cls"), true, header + "\r\nPublic Sub Push(v)\r\nEnd Sub\r\n\r\n"},
         {"a class to .CLS: no header, as the window", MakeKey(cls, false), QStringLiteral("CStack.CLS"), true,
          "\r\nPublic Sub Push(v)\r\nEnd Sub\r\n\r\n"},
         {"a built-in procedure by path", QStringLiteral("Strings/modStrings/TrimNulls"), QStringLiteral("t.bas"), false,
@@ -291,7 +293,7 @@ TEST_F(ExportImportTest, ExportToAFileWritesTheBytesTheFileButtonWrites)
         WindowFile(c.key, windowPath, c.dependencies);
         EXPECT_EQ(ReadAll(windowPath), ReadAll(cliPath)) << c.name;
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 9) << "no temporary file is left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 11) << "no temporary file is left";
 }
 
 TEST_F(ExportImportTest, AnExportThatCannotBeWrittenIsRefusedAndLeavesTheOldFile)
