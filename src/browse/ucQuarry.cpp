@@ -20,6 +20,7 @@
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
+#include "store/modUserLibraryText.h"
 #include "syntax/CRTFSyntax.h"
 
 #include <QApplication>
@@ -125,12 +126,8 @@ bool ucQuarry::VerifyUserWritable()
     QUARRY_PROC("ucQuarry.VerifyUserWritable");
     if (!m_provider->UserReadOnly())
         return true;
-    const QString crlf = QStringLiteral("\r\n");
-    Prompter::Current().MsgBox(QStringLiteral("The User Code cannot be changed: ") + m_provider->UserReadOnlyReason() +
-                                   QLatin1Char('.') + crlf + crlf +
-                                   QDir::toNativeSeparators(m_provider->UserDatabaseName()) + crlf + crlf +
-                                   QStringLiteral("You can still browse, copy, export and print its items."),
-                               Msg::OKOnly | Msg::Exclamation, CResourceFile::Instance().strLongAppName());
+    Prompter::Current().MsgBox(UserLibraryReadOnlyMessage(*m_provider), Msg::OKOnly | Msg::Exclamation,
+                               CResourceFile::Instance().strLongAppName());
     return false;
 }
 
