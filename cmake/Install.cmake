@@ -63,7 +63,7 @@ set(CPACK_STRIP_FILES ON)
 # there, and without them no window opens. The program draws its text in the DejaVu faces.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, xdg-utils")
 include(CPack)
 
 # The test of the install runs cmake --install on this build folder, so it needs everything installed built first.

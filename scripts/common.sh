@@ -8,18 +8,29 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # file types with them.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils
     fontconfig fonts-dejavu-core xvfb xauth desktop-file-utils appstream shared-mime-info)
+# xdg-utils: the program hands documents, web pages and mail to the desktop through xdg-open and xdg-email. Its
+# recommended packages (a terminal, a Perl web stack) are not needed for that.
+BARE_PACKAGES=(xdg-utils)
+
+missing_of() {
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
 
 install_missing() {
-    local missing=()
-    for p in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
+    local missing bare sudo=""
+    mapfile -t missing < <(missing_of "${PACKAGES[@]}")
+    mapfile -t bare < <(missing_of "${BARE_PACKAGES[@]}")
+    [ $((${#missing[@]} + ${#bare[@]})) -gt 0 ] || return 0
+    echo "Installing: ${missing[*]} ${bare[*]}"
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -eq 0 ] || sudo="sudo"
-        $sudo apt-get update -qq
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+    if [ ${#bare[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${bare[@]}" >/dev/null
     fi
 }
 
