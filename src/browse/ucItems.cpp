@@ -239,7 +239,7 @@ struct ucItems::ParentCache
 // The items of the user's own classes and modules are read from the library when their class or module is first
 // opened (or one of them is asked for): a library of 100,000 items then starts with a few thousand nodes, read from
 // the tree index alone.
-struct ucItems::PendingRows
+struct ucItems::WaitingItems
 {
     // The keys of the user's categories, classes and modules whose items are still in the library only.
     QSet<QString> waiting;
@@ -406,7 +406,7 @@ void ucItems::Tree::drawBranches(QPainter* painter, const QRect& rect, const QMo
 // --- ucItems
 
 ucItems::ucItems(CDataProvider* provider, QWidget* parent)
-    : QWidget(parent), m_provider(provider), m_pending(std::make_unique<PendingRows>())
+    : QWidget(parent), m_provider(provider), m_pending(std::make_unique<WaitingItems>())
 {
     QUARRY_PROC("ucItems.UserControl_Initialize");
     setObjectName(QStringLiteral("ucItems"));
@@ -625,7 +625,7 @@ void ucItems::AppendBrowserTreeUser(Recordset& rows, const QString& message)
     for (const QString& key : waiting) {
         QTreeWidgetItem* node = m_nodes.value(key, nullptr);
         if (node && (node->isExpanded() || NodeTag(node)))
-            MakePendingChildren(node);
+            ReadWaitingItems(node);
     }
 }
 
@@ -646,19 +646,19 @@ QTreeWidgetItem* ucItems::FindNode(const QString& key)
     QTreeWidgetItem* parent = m_nodes.value(MakeKey(row.parentID, false), nullptr);
     if (!parent)
         return nullptr;
-    MakePendingChildren(parent);
+    ReadWaitingItems(parent);
     return m_nodes.value(key, nullptr);
 }
 
-void ucItems::MakePendingChildren(QTreeWidgetItem* node)
+void ucItems::ReadWaitingItems(QTreeWidgetItem* node)
 {
-    QUARRY_PROC("ucItems.MakePendingChildren");
+    QUARRY_PROC("ucItems.ReadWaitingItems");
     const QString key = NodeKey(node);
     if (key.isEmpty() || !m_pending->waiting.remove(key))
         return;
     HiddenTree hidden(*this);
     RemovePlaceholders(node);
-    const std::unique_ptr<Recordset> rows = Provider("ucItems.MakePendingChildren").UserTreeChildren(GetIndex(key));
+    const std::unique_ptr<Recordset> rows = Provider("ucItems.ReadWaitingItems").UserTreeChildren(GetIndex(key));
     const TreeColumns columns = TreeColumns::Of(*rows);
     ParentCache parents;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -774,7 +774,7 @@ QTreeWidgetItem* ucItems::AddItemNode(qint32 itemID, bool declaration, qint32 pa
         // A parent whose items are still in the library shows them before the new one joins them (and the new one
         // may be among them already).
         if (parent) {
-            MakePendingChildren(parent);
+            ReadWaitingItems(parent);
             if (!key.isEmpty()) {
                 if (QTreeWidgetItem* loaded = m_nodes.value(key, nullptr))
                     return loaded;
@@ -855,7 +855,7 @@ void ucItems::tvwCategories_Expand(QTreeWidgetItem* node)
     HiddenTree hidden(*this);
     RemovePlaceholders(node);
     // The user's own rows first, as when every node was made with the tree.
-    MakePendingChildren(node);
+    ReadWaitingItems(node);
     if (ViewFilter() != 1) {
         CDataProvider& provider = Provider("ucItems.tvwCategories_Expand");
         ParentCache parents;

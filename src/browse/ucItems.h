@@ -145,7 +145,7 @@ private:
     struct TreeRow;
     struct TreeColumns;
     struct ParentCache;
-    struct PendingRows;
+    struct WaitingItems;
 
     void LoadResources();
     void Clear();
@@ -157,7 +157,7 @@ private:
                                  bool internalCode, bool internalCodeParent, QTreeWidgetItem* parent);
     void AddPlaceholder(QTreeWidgetItem* node);
     QTreeWidgetItem* FindNode(const QString& key);
-    void MakePendingChildren(QTreeWidgetItem* node);
+    void ReadWaitingItems(QTreeWidgetItem* node);
     static void RemovePlaceholders(QTreeWidgetItem* node);
     void ForgetSubtree(QTreeWidgetItem* node);
     bool LoadAncestorsOf(const QString& key);
@@ -176,7 +176,7 @@ private:
     QMenu* mnuItem = nullptr;
     std::array<QAction*, MenuPrint + 1> m_menuItems{};
     QHash<QString, QTreeWidgetItem*> m_nodes;
-    std::unique_ptr<PendingRows> m_pending;
+    std::unique_ptr<WaitingItems> m_pending;
     int m_style = DefaultStyle;
     int m_hiddenDepth = 0;
 };
