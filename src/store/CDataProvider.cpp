@@ -8,6 +8,7 @@
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
@@ -95,6 +96,9 @@ std::unique_ptr<Database> CDataProvider::OpenInternal(const QString& path, bool 
 
 QString CDataProvider::ReadOnlyReason(const QString& path)
 {
+    // A server decides what may be written, and says so when a write is refused.
+    if (pgsql::IsServerUrl(path))
+        return QString();
     const QFileInfo info(path);
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());

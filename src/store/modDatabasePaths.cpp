@@ -3,6 +3,7 @@
 #include "app/CProcGuard.h"
 #include "app/CRegistry.h"
 #include "app/modInstallPaths.h"
+#include "store/engine/PgServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,9 @@ QString GetICDBFolder()
 QString GetUCDBPath()
 {
     QUARRY_PROC("modDatabasePaths.GetUCDBPath");
-    return GetUCDBFolder() + UCDBFileName;
+    // A connection string names the library itself, not a folder to find the file in.
+    const QString folder = GetUCDBFolder();
+    return pgsql::IsServerUrl(folder) ? folder : folder + UCDBFileName;
 }
 
 QString GetUCDBFolder()

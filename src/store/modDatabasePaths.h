@@ -5,7 +5,8 @@
 // Where the two library files lie: folders kept in the machine settings under "...\Database" ("ICPath", "UCPath"),
 // each ending in a path separator. When the settings name no folder, an installed program (see IsInstalledProgram)
 // reads its built-in library from PREFIX/share/quarry and keeps the user library in the user's data folder; any other
-// leaves the bare file name, found in the current folder.
+// leaves the bare file name, found in the current folder. The user library's setting may instead hold a postgresql://
+// connection string (never with a password in it: the server's own means of login apply), which is then its path.
 extern const QString ICDBFileName;  // "qrryic60.mdb"
 extern const QString UCDBFileName;  // "qrryuc50.mdb"
 extern const QString WorkgroupFileName;  // "qrrysys.mdw"

@@ -64,6 +64,7 @@ void LibraryFixture::SetUp()
     m_serverUrl = url.toString();
     // Made as the program makes it on first use.
     ASSERT_TRUE(CreateUserLibraryIfMissing(m_serverUrl));
+    SetUCDBPath(m_serverUrl);
 }
 
 void LibraryFixture::TearDown()
