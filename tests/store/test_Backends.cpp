@@ -31,18 +31,19 @@ QUARRY_ON_BOTH_BACKENDS(BackendTest);
 TEST_P(BackendTest, LikeKeepsItsMeaningWithHostileText)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
-    const QStringList titles = {QStringLiteral("100% sure"),      QStringLiteral("100 percent"),
-                                QStringLiteral("snake_case"),     QStringLiteral("snakeXcase"),
-                                QStringLiteral("O'Brien \"x\""),  QStringLiteral("back\\slash"),
-                                QStringLiteral("[bracket]"),      QStringLiteral("\u00c9T\u00c9"),
-                                QStringLiteral("ReadFile"),       QStringLiteral("x; DROP TABLE tblItemDetails; --")};
+    const QStringList titles = {QStringLiteral("100% sure"),     QStringLiteral("100 percent"),
+                                QStringLiteral("snake_case"),    QStringLiteral("snakeXcase"),
+                                QStringLiteral("O'Brien \"x\""), QStringLiteral("back\\slash"),
+                                QStringLiteral("[bracket]"),     QStringLiteral("\u00c9T\u00c9"),
+                                QStringLiteral("ReadFile"),      QStringLiteral("x; DROP TABLE tblItemDetails; --")};
     for (const QString& title : titles)
         db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Type, Title) VALUES (4, ?)"), {title});
-    const QStringList patterns = {QStringLiteral("*%*"),        QStringLiteral("snake_case"), QStringLiteral("*_*"),
-                                  QStringLiteral("o'brien*"),   QStringLiteral("*\"x\""),     QStringLiteral("*\\*"),
-                                  QStringLiteral("[*]"),        QStringLiteral("\u00e9t\u00e9"), QStringLiteral("?t?"),
-                                  QStringLiteral("READFILE"),   QStringLiteral("read?ile"),   QStringLiteral("*drop table*"),
-                                  QStringLiteral("100*"),       QStringLiteral("snake?case")};
+    const QStringList patterns = {
+        QStringLiteral("*%*"),      QStringLiteral("snake_case"),    QStringLiteral("*_*"),
+        QStringLiteral("o'brien*"), QStringLiteral("*\"x\""),        QStringLiteral("*\\*"),
+        QStringLiteral("[*]"),      QStringLiteral("\u00e9t\u00e9"), QStringLiteral("?t?"),
+        QStringLiteral("READFILE"), QStringLiteral("read?ile"),      QStringLiteral("*drop table*"),
+        QStringLiteral("100*"),     QStringLiteral("snake?case")};
     auto all = db->OpenRecordset(QStringLiteral("SELECT ItemID, Title FROM tblItemDetails ORDER BY ItemID"),
                                  RecordsetType::Snapshot);
     for (const QString& pattern : patterns) {
@@ -58,9 +59,9 @@ TEST_P(BackendTest, LikeKeepsItsMeaningWithHostileText)
         EXPECT_EQ(Ids(db->OpenDialectRecordset(dialect)), expected.join(QLatin1Char(','))) << pattern.toStdString();
     }
     // The sample rows meant as harmless are all still there.
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails"), RecordsetType::Snapshot)
-                  ->RecordCount(),
-              titles.size());
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails"), RecordsetType::Snapshot)->RecordCount(),
+        titles.size());
     // % and _ alone are no wildcards.
     EXPECT_FALSE(DialectSql::Like(QStringLiteral("snakeXcase"), QStringLiteral("snake_case")));
 }
@@ -93,11 +94,13 @@ TEST_P(BackendTest, AFailedStatementLeavesTheTransactionUsable)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     db->BeginTrans();
-    db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 2, 0)"));
+    db->Execute(
+        QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 2, 0)"));
     EXPECT_THROW(db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) "
                                             "VALUES (1, 2, 0)")),
                  CQuarryError);
-    db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 3, 0)"));
+    db->Execute(
+        QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 3, 0)"));
     db->CommitTrans();
     EXPECT_EQ(Ids(db->OpenRecordset(QStringLiteral("SELECT DependencyID FROM tblDependencies ORDER BY 1"),
                                     RecordsetType::Snapshot)),
@@ -156,8 +159,8 @@ TEST_F(ServerOpenTest, FailuresAreToldApartInTheServersWords)
             ADD_FAILURE() << c.what << ": opened";
         } catch (const CQuarryError& e) {
             EXPECT_EQ(e.Number(), c.number) << c.what << ": " << e.Description().toStdString();
-            EXPECT_TRUE(e.Description().contains(QLatin1String(c.serverSays))) << c.what << ": "
-                                                                              << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QLatin1String(c.serverSays)))
+                << c.what << ": " << e.Description().toStdString();
             EXPECT_FALSE(e.Description().contains(QLatin1String("s3cretPW"))) << c.what;
         }
     }

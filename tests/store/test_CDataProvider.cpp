@@ -67,7 +67,15 @@ protected:
     ScriptedPrompter prompter;
 };
 
-TEST_F(DataProviderTest, OpensBothLibrariesWithoutAskingAnything)
+// What the store reads alike from a user library in a file and on a server.
+class DataProviderOnBothTest : public BackendFixture
+{
+protected:
+    ScriptedPrompter prompter;
+};
+QUARRY_ON_BOTH_BACKENDS(DataProviderOnBothTest);
+
+TEST_P(DataProviderOnBothTest, OpensBothLibrariesWithoutAskingAnything)
 {
     CDataProvider dp;
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -310,7 +318,7 @@ TEST_F(DataProviderTest, ValidateLocationsLookForTheirOwnFile)
     EXPECT_FALSE(CDataProvider::ValidateDatabaseLocation(onlyIC.path() + QStringLiteral("/none")));
 }
 
-TEST_F(DataProviderTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
+TEST_P(DataProviderOnBothTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
 {
     CDataProvider dp;
     const qint32 id = LibraryFixture::AddRow(*dp.UserDatabase(), ItemType::Category, QStringLiteral("Mine"), -1, false,
@@ -346,7 +354,7 @@ TEST_F(DataProviderTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
     EXPECT_EQ(dp.CurrentItemID(), 9999);
 }
 
-TEST_F(DataProviderTest, LookupsLeaveTheCurrentItemAlone)
+TEST_P(DataProviderOnBothTest, LookupsLeaveTheCurrentItemAlone)
 {
     CDataProvider dp;
     dp.SetCurrentItemDetail(3, true);
@@ -361,7 +369,7 @@ TEST_F(DataProviderTest, LookupsLeaveTheCurrentItemAlone)
     EXPECT_EQ(dp.CurrentItemDetails()->Field(QStringLiteral("Title")).toString(), QStringLiteral("modStrings"));
 }
 
-TEST_F(DataProviderTest, TreeAndChildrenQueriesKeepTheirOrder)
+TEST_P(DataProviderOnBothTest, TreeAndChildrenQueriesKeepTheirOrder)
 {
     CDataProvider dp;
     Database& ic = *dp.InternalDatabase();
@@ -541,7 +549,7 @@ TEST_F(DataProviderTest, UserLibraryBusyAtItsFirstOpenGetsTheIndexLater)
 }
 
 // A look-up reads each column as the row holds it, whatever was read before and whichever columns are asked for.
-TEST_F(DataProviderTest, LookupsReadEveryColumnAsTheRowHoldsIt)
+TEST_P(DataProviderOnBothTest, LookupsReadEveryColumnAsTheRowHoldsIt)
 {
     CDataProvider dp;
     Database& uc = *dp.UserDatabase();
@@ -589,7 +597,7 @@ TEST_F(DataProviderTest, LookupsReadEveryColumnAsTheRowHoldsIt)
     EXPECT_EQ(current->Field(QStringLiteral("DateCreated")).toDateTime(), created);
 }
 
-TEST_F(DataProviderTest, HasDeclarationLooksInTheOtherLibraryToo)
+TEST_P(DataProviderOnBothTest, HasDeclarationLooksInTheOtherLibraryToo)
 {
     CDataProvider dp;
     const qint32 mod = IdOf(*dp.InternalDatabase(), QStringLiteral("modStrings"));
@@ -627,7 +635,7 @@ TEST_F(DataProviderTest, ReservedWordsComeBackInTheirStoredSpelling)
                                                QStringLiteral("String")}));
 }
 
-TEST_F(DataProviderTest, DependenciesByKindOfProcedure)
+TEST_P(DataProviderOnBothTest, DependenciesByKindOfProcedure)
 {
     CDataProvider dp;
     Database& ic = *dp.InternalDatabase();

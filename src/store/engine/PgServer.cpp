@@ -63,10 +63,13 @@ CQuarryError ErrorOf(const DbConnection& conn, PGresult* result, const QString& 
         message = QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed();
     const QString where = pgsql::Shown(conn.path);
     if (code == QLatin1String("55P03") || code == QLatin1String("40001") || code == QLatin1String("40P01"))
-        return CQuarryError(QuarryErr::RowLocked, source, QStringLiteral("Could not update; currently locked by another user."));
+        return CQuarryError(QuarryErr::RowLocked, source,
+                            QStringLiteral("Could not update; currently locked by another user."));
     if (code == QLatin1String("23505"))
-        return CQuarryError(3022, source, QStringLiteral("The changes were not made: they would create a duplicate "
-                                                         "key (%1).").arg(message));
+        return CQuarryError(3022, source,
+                            QStringLiteral("The changes were not made: they would create a duplicate "
+                                           "key (%1).")
+                                .arg(message));
     if (code == QLatin1String("25006"))
         return CQuarryError(3027, source, QStringLiteral("Cannot update. Database or object is read-only."));
     if (code == QLatin1String("42501"))
@@ -75,7 +78,8 @@ CQuarryError ErrorOf(const DbConnection& conn, PGresult* result, const QString& 
     if (code == QLatin1String("42P01"))
         return CQuarryError(3078, source, QStringLiteral("Cannot find the input table or query: %1").arg(message));
     if (code == QLatin1String("53100"))
-        return CQuarryError(3035, source, QStringLiteral("The server of '%1' is out of disk space: %2").arg(where, message));
+        return CQuarryError(3035, source,
+                            QStringLiteral("The server of '%1' is out of disk space: %2").arg(where, message));
     if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || code.isEmpty() ||
         PQstatus(conn.pg) != CONNECTION_OK)
         return CQuarryError(pgsql::ServerNotReachable, source,
@@ -236,7 +240,8 @@ PGresult* Run(DbConnection& conn, const QString& sql, const QVariantList& params
     const bool guard = conn.transactionDepth > 0 && !IsTransactionControl(sql);
     if (guard)
         Simple(conn.pg, "SAVEPOINT quarry_statement");
-    PGresult* r = PQexecParams(conn.pg, text.constData(), n, nullptr, pointers.data(), lengths.data(), formats.data(), 0);
+    PGresult* r =
+        PQexecParams(conn.pg, text.constData(), n, nullptr, pointers.data(), lengths.data(), formats.data(), 0);
     const ExecStatusType status = PQresultStatus(r);
     if (r && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
         if (guard)

@@ -15,9 +15,9 @@ struct DbConnection;
 namespace pgsql
 {
 // Error numbers of a library that cannot be reached, beside those of files.
-constexpr long ServerNotReachable = 3044;  // as a path that leads nowhere
-constexpr long DatabaseNotFound = 3024;    // as a missing file
-constexpr long LoginRefused = 3029;        // not a valid account name or password
+constexpr long ServerNotReachable = 3044; // as a path that leads nowhere
+constexpr long DatabaseNotFound = 3024;   // as a missing file
+constexpr long LoginRefused = 3029;       // not a valid account name or password
 
 // True for a "postgresql://" or "postgres://" connection string.
 bool IsServerUrl(const QString& location);
