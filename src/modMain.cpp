@@ -10,6 +10,7 @@
 #include "app/frmSplash.h"
 #include "browse/frmQuarry.h"
 #include "browse/ui/Connect.h"
+#include "exchange/CAdlarParser.h"
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "platform/ui/CQtPrompter.h"
@@ -221,6 +222,7 @@ int modMain::Main()
 
     // The add-in's windows are the program's own: the one main window, loaded by start-up when it is missing.
     Connect::Register();
+    CAdlarParser::Register();
     Connect::SetWindows({[]() { return g_main.get(); }, []() { return StartUp() ? g_main.get() : nullptr; }, {}});
 
     bool started = false;

@@ -28,7 +28,8 @@ struct COptions::Slot
     qint32 numberMax = std::numeric_limits<qint32>::max();
 };
 
-namespace {
+namespace
+{
 COptions::UserNameAsker& Asker()
 {
     QUARRY_PROC("COptions.Asker");
@@ -260,7 +261,8 @@ void COptions::WriteSlot(const Slot& slot) const
         reg.SetKeyValue(OptionsKey(), name, this->*slot.number, CRegistry::KindNumber);
 }
 
-namespace {
+namespace
+{
 const QString FontNameValue = QStringLiteral("FontName");
 const QString FontSizeValue = QStringLiteral("FontSize");
 const QString FontBoldValue = QStringLiteral("FontBold");

@@ -15,7 +15,8 @@
 #include <QTemporaryFile>
 #include <memory>
 
-namespace {
+namespace
+{
 // INI groups use "/" where the key paths use "\".
 QString GroupOf(const QString& key)
 {

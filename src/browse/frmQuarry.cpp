@@ -2,8 +2,8 @@
 
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
-#include "app/CRegistry.h"
 #include "app/CProcGuard.h"
+#include "app/CRegistry.h"
 #include "app/CResourceFile.h"
 #include "app/ui/CFormPos.h"
 #include "browse/CHistoryList.h"
@@ -18,12 +18,17 @@
 #include "browse/ucItems.h"
 #include "browse/ui/Connect.h"
 #include "browse/ui/modToolbarIcons.h"
+#include "edit/frmImport.h"
+#include "exchange/CParseLineSource.h"
+#include "exchange/frmProjectList.h"
 #include "exchange/host/CFileHost.h"
+#include "exchange/host/VBHost.h"
 #include "platform/CShellExecute.h"
 #include "platform/Components.h"
 #include "platform/Mail.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "platform/ui/CModalRunner.h"
 #include "search/ucBookMark.h"
 #include "search/ucQuickFind.h"
 #include "store/CDataProvider.h"
@@ -162,7 +167,8 @@ void frmQuarry::BuildMenus()
         QAction* a = AddMenuItem(view, 27 + f, filters[f], nullptr);
         a->setCheckable(true);
         filterGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
+        connect(a, &QAction::triggered, this,
+                [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     view->addSeparator();
     const QString pages[] = {res.mnuCode(), res.mnuNotes(), res.mnuExample(), res.mnuDetails()};
@@ -184,13 +190,15 @@ void frmQuarry::BuildMenus()
     }
     view->addSeparator();
     AddMenuItem(view, 39, res.mnuExpandAll(), nullptr);
-    connect(m_menu.value(39), &QAction::triggered, this, [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Expand(); }); });
+    connect(m_menu.value(39), &QAction::triggered, this,
+            [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Expand(); }); });
     AddMenuItem(view, 40, res.mnuCollapseAll(), nullptr);
     connect(m_menu.value(40), &QAction::triggered, this,
             [this]() { CErrHandler::Guarded([this]() { ucsb->Items()->Collapse(); }); });
     view->addSeparator();
     AddMenuItem(view, 42, res.mnuBack(), &frmQuarry::MoveBack)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    AddMenuItem(view, 43, res.mnuForward(), &frmQuarry::MoveForward)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    AddMenuItem(view, 43, res.mnuForward(), &frmQuarry::MoveForward)
+        ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
     view->addSeparator();
     AddMenuItem(view, 45, QStringLiteral("&Refresh"), nullptr)->setShortcut(QKeySequence(Qt::Key_F5));
     connect(m_menu.value(45), &QAction::triggered, this,
@@ -251,7 +259,8 @@ void frmQuarry::BuildToolbar()
         QAction* a = AddButton(10 + f, icons[f], tips[f], nullptr);
         a->setCheckable(true);
         m_viewGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
+        connect(a, &QAction::triggered, this,
+                [this, f]() { CErrHandler::Guarded([this, f]() { ViewFilterChosen(f); }); });
     }
     AddButton(14, QStringLiteral("Search"), res.tlbSearch(), &frmQuarry::Query);
     AddButton(16, QStringLiteral("Copy"), res.tlbCopy(), &frmQuarry::CopyItem);
@@ -566,7 +575,34 @@ void frmQuarry::CopyItem()
 
 void frmQuarry::SetVBInstance(VBHost::Host* host)
 {
+    QUARRY_PROC("frmQuarry.SetVBInstance");
     ucsb->SetVBInstance(host);
+    if (!host) {
+        frmImport::SetComponentChooser({});
+        return;
+    }
+    // The Import window's Project choice lists the open project's components; the chosen one's code is read now,
+    // so that the import sees it as it was chosen.
+    frmImport::SetComponentChooser([host](frmImport& dialog) {
+        frmProjectList list(&dialog);
+        list.SetVBInstance(host);
+        CModalRunner::Exec(list);
+        if (!list.OK())
+            return false;
+        VBHost::Project* project = host->ProjectAt(list.ProjectIndex());
+        VBHost::Component* component = project ? project->ComponentAt(list.ItemIndex()) : nullptr;
+        VBHost::CodeModule* code = component ? component->Code() : nullptr;
+        if (!code)
+            return false;
+        const int count = code->CountOfLines();
+        QStringList lines;
+        if (count > 0)
+            lines = code->Lines(1, count).split(QStringLiteral("\r\n"));
+        dialog.SetProjectComponent(std::make_shared<CParseTextLines>(lines),
+                                   QStringLiteral("%1 - %2").arg(list.ProjectName(), list.ItemName()), list.ItemName(),
+                                   list.ItemType(), list.ProjectIndex(), list.ItemIndex());
+        return true;
+    });
 }
 
 VBHost::Host* frmQuarry::VBInstance() const

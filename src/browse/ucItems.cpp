@@ -600,8 +600,8 @@ void ucItems::AppendBrowserTreeUser(Recordset& rows, const QString& message)
     int position = 0;
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext(), ++position) {
         const TreeRow row = TreeRow::Read(rows, columns);
-        const bool member = row.type == ItemType::Procedure || row.type == ItemType::Member ||
-                            row.type == ItemType::Property;
+        const bool member =
+            row.type == ItemType::Procedure || row.type == ItemType::Member || row.type == ItemType::Property;
         // An item under one of the user's own classes or modules is read when its parent is opened.
         if (!(member && !row.internalCodeParent)) {
             if (QTreeWidgetItem* node = AddNodeRow(row, parents)) {

@@ -5,9 +5,9 @@
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
 #include "browse/CClassView.h"
+#include "browse/frmPrint.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ucDetails.h"
-#include "browse/frmPrint.h"
 #include "browse/ucItems.h"
 #include "platform/Prompter.h"
 #include "platform/ui/CModalRunner.h"
@@ -20,10 +20,11 @@
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
+#include "store/modUserLibraryText.h"
 #include "syntax/CRTFSyntax.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTabWidget>
@@ -125,12 +126,8 @@ bool ucQuarry::VerifyUserWritable()
     QUARRY_PROC("ucQuarry.VerifyUserWritable");
     if (!m_provider->UserReadOnly())
         return true;
-    const QString crlf = QStringLiteral("\r\n");
-    Prompter::Current().MsgBox(QStringLiteral("The User Code cannot be changed: ") + m_provider->UserReadOnlyReason() +
-                                   QLatin1Char('.') + crlf + crlf +
-                                   QDir::toNativeSeparators(m_provider->UserDatabaseName()) + crlf + crlf +
-                                   QStringLiteral("You can still browse, copy, export and print its items."),
-                               Msg::OKOnly | Msg::Exclamation, CResourceFile::Instance().strLongAppName());
+    Prompter::Current().MsgBox(UserLibraryReadOnlyMessage(*m_provider), Msg::OKOnly | Msg::Exclamation,
+                               CResourceFile::Instance().strLongAppName());
     return false;
 }
 
@@ -292,9 +289,10 @@ void ucQuarry::SyncToCategoryKey(const QString& key, bool check)
     if (!exists) {
         m_detailPane->Clear();
         if (!m_loading) {
-            const QString question = QStringLiteral("The item cannot be found.") + CRLF + CRLF +
-                                     QStringLiteral("It may have been added or deleted after you started this program.") +
-                                     CRLF + QStringLiteral("Would you like to refresh Quarry?");
+            const QString question =
+                QStringLiteral("The item cannot be found.") + CRLF + CRLF +
+                QStringLiteral("It may have been added or deleted after you started this program.") + CRLF +
+                QStringLiteral("Would you like to refresh Quarry?");
             if (Prompter::Current().MsgBox(question, Msg::YesNo | Msg::Question) == Msg::Yes) {
                 RefreshDatabase();
                 return;

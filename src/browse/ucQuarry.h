@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
-#include <initializer_list>
-#include <QDateTime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -141,6 +141,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Only the built-in library on show: both are shown, on the same item, so that a new user item can be seen.
+    void ShowBothLibraries();
     void CreateOperations();
     void OperationsAfterRefresh();
     void LoadResources();

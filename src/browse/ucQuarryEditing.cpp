@@ -13,6 +13,7 @@
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
+#include "store/modRowValues.h"
 
 #include <QCheckBox>
 #include <QTreeWidgetItem>
@@ -23,20 +24,9 @@ namespace
 {
 const QString UserSuffix = QStringLiteral(" (User)");
 
-QString Text(const Recordset& row, const char* column)
-{
-    return ZLSIfNull(row.Field(QString::fromLatin1(column)));
-}
-
-bool Flag(const Recordset& row, const char* column)
-{
-    return YesNo(row.Field(QString::fromLatin1(column)));
-}
-
-qint32 Number(const Recordset& row, const char* column)
-{
-    return row.Field(QString::fromLatin1(column)).toInt();
-}
+using RowValue::Flag;
+using RowValue::Number;
+using RowValue::Text;
 
 QString ImageOf(int type, bool declaration)
 {
@@ -146,6 +136,17 @@ void ucQuarry::EditItem()
 
 // --- categories
 
+void ucQuarry::ShowBothLibraries()
+{
+    QUARRY_PROC("ucQuarry.ShowBothLibraries");
+    COptions& options = COptions::Instance();
+    if (options.CodeBase() != 0)
+        return;
+    options.SetCurrentKey(SelectedKey());
+    Q_EMIT SwitchCodeView(2);
+    SyncToCategoryKey(options.CurrentKey(), false);
+}
+
 void ucQuarry::AddCategory()
 {
     QUARRY_PROC("ucQuarry.AddCategory");
@@ -216,12 +217,7 @@ void ucQuarry::AddClassModule()
         ShowNoPermission();
         return;
     }
-    COptions& options = COptions::Instance();
-    if (options.CodeBase() == 0) {
-        options.SetCurrentKey(SelectedKey());
-        Q_EMIT SwitchCodeView(2);
-        SyncToCategoryKey(options.CurrentKey(), false);
-    }
+    ShowBothLibraries();
     Recordset* row = m_provider->CurrentItemDetails();
     if (!row || Number(*row, "Type") != ItemType::Category)
         return;
@@ -247,7 +243,7 @@ void ucQuarry::AddClassModule()
     details.Type = dialog.ItemType();
     details.Notes = dialog.Notes();
     details.ReadOnly = dialog.ReadOnly();
-    const qint32 id = m_provider->AddClassModule(details, dialog.ExampleChanged(), options.UserName());
+    const qint32 id = m_provider->AddClassModule(details, dialog.ExampleChanged(), COptions::Instance().UserName());
     ucTree->AddItem(id, false, parentID, details.Title, details.Type, false, parentInternal);
     SyncToCategoryKey(MakeKey(id, false), true);
 }
@@ -304,13 +300,8 @@ void ucQuarry::AddProcedureMember()
         ShowNoPermission();
         return;
     }
-    COptions& options = COptions::Instance();
-    if (options.CodeBase() == 0) {
-        options.SetCurrentKey(SelectedKey());
-        Q_EMIT SwitchCodeView(2);
-        // The reloaded tree shows the same class or module again, so that the new item goes under it.
-        SyncToCategoryKey(options.CurrentKey(), false);
-    }
+    // The reloaded tree shows the same class or module again, so that the new item goes under it.
+    ShowBothLibraries();
     Recordset* row = m_provider->CurrentItemDetails();
     if (!row)
         return;
@@ -346,8 +337,8 @@ void ucQuarry::AddProcedureMember()
     details.InternalCodeParent = parentInternal;
     details.ReadOnly = dialog.ReadOnly();
     details.Type = frmProcedureMember::TypeFor(parentType, dialog.Property());
-    const qint32 id =
-        m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false, options.UserName());
+    const qint32 id = m_provider->AddProcedureMember(details, dialog.CodeChanged(), dialog.NotesChanged(), false,
+                                                     COptions::Instance().UserName());
     ucTree->AddItem(id, details.Declaration, parentID, details.Title, details.Type, false, parentInternal);
     SyncToCategoryKey(MakeKey(id, false), true);
 }

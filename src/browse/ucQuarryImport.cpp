@@ -4,6 +4,7 @@
 
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
 #include "browse/ucItems.h"
 #include "edit/frmImport.h"
 #include "edit/frmImportWarning.h"
@@ -55,13 +56,8 @@ void ucQuarry::ImportClassModule(const QString& file)
         ShowNoPermission();
         return;
     }
+    ShowBothLibraries();
     COptions& options = COptions::Instance();
-    if (options.CodeBase() == 0) {
-        // Only the built-in library is shown: show both, so that the new item can be seen.
-        options.SetCurrentKey(SelectedKey());
-        Q_EMIT SwitchCodeView(2);
-        SyncToCategoryKey(options.CurrentKey(), false);
-    }
 
     frmImport dialog(*m_provider, this);
     if (Recordset* row = m_provider->CurrentItemDetails()) {
@@ -109,8 +105,17 @@ void ucQuarry::ImportClassModule(const QString& file)
         child.ReadOnly = readOnly;
     // All or nothing: a failure part-way leaves the library as it was, and the tree untouched.
     QList<qint32> childIDs;
-    const qint32 id =
-        m_provider->AddClassModuleWithChildren(plan.ClassModule, plan.Children, options.UserName(), &childIDs);
+    qint32 id = 0;
+    try {
+        id = m_provider->AddClassModuleWithChildren(plan.ClassModule, plan.Children, options.UserName(), &childIDs);
+    } catch (const CQuarryError& e) {
+        // Another user filed one of that name after the dialog checked: nothing was written.
+        if (e.Number() != QuarryErr::DuplicateKey)
+            throw;
+        wait.Hide();
+        Prompter::Current().MsgBox(e.Description(), Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
 
     ucTree->AddItem(id, false, categoryID, plan.ClassModule.Title, plan.ClassModule.Type, false, internalCategory);
     for (qsizetype k = 0; k < plan.Children.size(); ++k) {

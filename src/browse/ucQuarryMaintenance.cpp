@@ -19,6 +19,7 @@
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
+#include "store/modRowValues.h"
 #include "syntax/CRtfReader.h"
 
 #include <QApplication>
@@ -47,20 +48,9 @@ struct HiddenWhileWriting
     QWidget* m_widget;
 };
 
-QString Text(const Recordset& row, const char* column)
-{
-    return ZLSIfNull(row.Field(QString::fromLatin1(column)));
-}
-
-bool Flag(const Recordset& row, const char* column)
-{
-    return YesNo(row.Field(QString::fromLatin1(column)));
-}
-
-qint32 Number(const Recordset& row, const char* column)
-{
-    return row.Field(QString::fromLatin1(column)).toInt();
-}
+using RowValue::Flag;
+using RowValue::Number;
+using RowValue::Text;
 
 QString FileName(const QString& path)
 {

@@ -73,7 +73,8 @@ QList<CCommandLine::Command> MakeCommands()
              LibraryOption(),
          1, -1, &modCliCommands::Search});
     commands.append({QStringLiteral("export"), QStringLiteral("KEY|PATH"),
-                     QStringLiteral("the text the export window sends, to standard output"),
+                     QStringLiteral("the text the export window sends, to standard output or, with --to, to a file "
+                                    "written as its File button writes it"),
                      QList<O>{{QStringLiteral("with-dependencies"), QString(),
                                QStringLiteral("the declarations and procedures it needs first")},
                               {QStringLiteral("tab-width"), QStringLiteral("N"),
@@ -81,9 +82,29 @@ QList<CCommandLine::Command> MakeCommands()
                                               "options' tab width)")},
                               {QStringLiteral("no-comments"), QString(),
                                QStringLiteral("leave out whole-line comments of built-in code")},
+                              {QStringLiteral("to"), QStringLiteral("FILE"),
+                               QStringLiteral("write FILE instead (replaced whole or not at all): Windows-1252, CR LF, "
+                                              "and a class header when FILE ends in \".cls\"")},
+                              {QStringLiteral("replace-unencodable"), QString(),
+                               QStringLiteral("with --to, write characters Windows-1252 cannot hold as \"?\" "
+                                              "(default: refuse)")},
                               crlf} +
                          LibraryOption(),
                      1, 1, &modCliCommands::Export});
+    commands.append(
+        {QStringLiteral("import"), QStringLiteral("FILE..."),
+         QStringLiteral("import each source file as a new user class or module with all its procedures, as the Import "
+                        "command does; each file goes in whole or not at all. Items are stamped with the user name of "
+                        "the settings; a file holding more than code (form data, class attributes) is imported with a "
+                        "warning on standard error"),
+         QList<O>{{QStringLiteral("category"), QStringLiteral("NAME"),
+                   QStringLiteral("the category to file it in (needed; a user category as \"NAME (User)\" when both "
+                                  "have it)")},
+                  {QStringLiteral("as"), QStringLiteral("module|class"),
+                   QStringLiteral("what to make of it (default: a module for \".bas\", a class otherwise)")},
+                  {QStringLiteral("name"), QStringLiteral("NAME"),
+                   QStringLiteral("the new item's name, for one file (default: the file's name without extension)")}},
+         1, -1, &modCliCommands::Import});
     commands.append({QStringLiteral("check"), QString(),
                      QStringLiteral("open both libraries, check their integrity and report counts and problems; "
                                     "exit status 0 when all is well, 1 when there are problems"),
@@ -175,9 +196,11 @@ QString CCommandLine::Help(const Command& command)
             name += QLatin1Char(' ') + o.Value;
         text += name.leftJustified(30) + QLatin1Char(' ') + o.Help + QLatin1Char('\n');
     }
-    text += QStringLiteral("  --help                         this text\n");
-    text += QStringLiteral("\nAn argument after \"--\" is never read as an option.\n"
-                           "Exit status: 0 done, 1 nothing found, 2 bad usage, 3 a library cannot be opened.\n");
+    text += QStringLiteral("  --help").leftJustified(30) + QStringLiteral(" this text\n");
+    text +=
+        QStringLiteral("\nAn argument after \"--\" is never read as an option.\n"
+                       "Exit status: 0 done, 1 nothing found, 2 bad usage, 3 a library cannot be opened, 4 refused or "
+                       "failed (nothing written).\n");
     return text;
 }
 
@@ -189,8 +212,10 @@ QString CCommandLine::ProgramHelp()
                                   "and settings the window uses.\n\ncommands:\n");
     for (const Command& c : Commands())
         text += QStringLiteral("  ") + c.Name.leftJustified(8) + QLatin1Char(' ') + c.Summary + QLatin1Char('\n');
-    text += QStringLiteral("\n") + Program + QStringLiteral(" COMMAND --help describes a command's options.\n") +
-            QStringLiteral("Exit status: 0 done, 1 nothing found, 2 bad usage, 3 a library cannot be opened.\n");
+    text +=
+        QStringLiteral("\n") + Program + QStringLiteral(" COMMAND --help describes a command's options.\n") +
+        QStringLiteral("Exit status: 0 done, 1 nothing found, 2 bad usage, 3 a library cannot be opened, 4 refused or "
+                       "failed (nothing written).\n");
     return text;
 }
 
@@ -303,6 +328,9 @@ int CCommandLine::Main(int argc, char** argv)
     Prompter::SetDefault(&prompter);
     // Options are only read here; writing them back could undo a change the window made meanwhile.
     COptions::SetWriteBack(false);
+    // Nobody gives a name either: without a stored one the logon name serves this run only, and is not kept, so the
+    // window's first run still asks for it.
+    COptions::SetUserNameAsker([](const QString&) { return QString(); });
     int status = Done;
     {
         CCommandLine commandLine;

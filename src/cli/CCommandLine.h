@@ -21,7 +21,10 @@ public:
         Done = 0,
         NothingFound = 1,
         BadUsage = 2,
-        LibraryUnavailable = 3
+        LibraryUnavailable = 3,
+        // Refused or failed, nothing written: a file that cannot be read or written, a name already taken, no
+        // permission, a read-only user library, no user name.
+        Refused = 4
     };
 
     struct Option

@@ -2,15 +2,22 @@
 
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "app/CRegistry.h"
+#include "app/CResourceFile.h"
 #include "browse/CClassView.h"
 #include "cli/CLibraryTree.h"
+#include "exchange/CAdlarParser.h"
 #include "exchange/CExportCode.h"
+#include "exchange/CExportFile.h"
+#include "exchange/CImportPlan.h"
 #include "exchange/modCodeText.h"
 #include "search/CSearchRun.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Database.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
+#include "store/modUserLibraryText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -594,8 +601,132 @@ int modCliCommands::Export(CCommandLine& cli, const Arguments& args)
     if (tabWidth >= 0)
         exporter.SetTabWidth(tabWidth);
     exporter.BuildFullCode();
-    cli.Out(WithFinalLineEnd(LineEnds(exporter.FullText(), args), args));
+    if (!args.Has(QStringLiteral("to"))) {
+        cli.Out(WithFinalLineEnd(LineEnds(exporter.FullText(), args), args));
+        return CCommandLine::Done;
+    }
+    // The file as the export window's File button writes it. The window asks before writing characters the file
+    // cannot hold as "?"; here that takes --replace-unencodable.
+    const QString path = args.Value(QStringLiteral("to"));
+    if (path.isEmpty())
+        throw Failure{CCommandLine::BadUsage, QStringLiteral("--to needs a file name")};
+    const ExportFileResult result =
+        WriteExportFile(path, exporter.Title(), exporter.DeclarationsText(), exporter.CodeText(),
+                        args.Has(QStringLiteral("replace-unencodable")));
+    if (result.Result == ExportFileResult::Unencodable)
+        throw Failure{CCommandLine::Refused, QStringLiteral("nothing was written to ") +
+                                                 QDir::toNativeSeparators(path) + QStringLiteral(". ") +
+                                                 OneLine(ExportFile::WithCrLf(result.Message)) +
+                                                 QStringLiteral(" (--replace-unencodable writes them so)")};
+    if (result.Result != ExportFileResult::Written)
+        throw Failure{CCommandLine::Refused, result.Message};
     return CCommandLine::Done;
+}
+
+namespace
+{
+// The user name the items are stamped with: the one stored in the settings. Without one the window asks on its first
+// run; the command line asks nothing, so it refuses.
+QString StoredUserName()
+{
+    QUARRY_PROC("modCliCommands.StoredUserName");
+    const QString name =
+        CRegistry().GetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName")).toString();
+    if (name.isEmpty())
+        throw Failure{CCommandLine::Refused,
+                      QStringLiteral("no user name is set, and imported items are stamped with it. Start Quarry once "
+                                     "to enter it, or enter it in Quarry's options.")};
+    return name;
+}
+
+// Text said in a message box, on one line per paragraph.
+QString Plain(const QString& message)
+{
+    QString text = message;
+    text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" "));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text;
+}
+} // namespace
+
+int modCliCommands::Import(CCommandLine& cli, const Arguments& args)
+{
+    QUARRY_PROC("modCliCommands.Import");
+    if (!args.Has(QStringLiteral("category")))
+        throw Failure{CCommandLine::BadUsage, QStringLiteral("--category NAME is needed: where the items are filed")};
+    int type = -1;
+    if (args.Has(QStringLiteral("as"))) {
+        const QString as = args.Value(QStringLiteral("as"));
+        if (as == QLatin1String("module"))
+            type = ItemType::Module;
+        else if (as == QLatin1String("class"))
+            type = ItemType::Class;
+        else
+            throw Failure{CCommandLine::BadUsage,
+                          QStringLiteral("--as takes module or class, not '") + as + QLatin1Char('\'')};
+    }
+    if (args.Has(QStringLiteral("name")) && args.Positional.size() > 1)
+        throw Failure{CCommandLine::BadUsage, QStringLiteral("--name names one file's item; give one file with it")};
+    const QString userName = StoredUserName();
+
+    CDataProvider& provider = cli.Provider();
+    if (provider.UserReadOnly())
+        throw Failure{CCommandLine::Refused, Plain(UserLibraryReadOnlyMessage(provider))};
+    qint32 categoryID = -1;
+    bool internalCategory = false;
+    FindCategory(provider, args.Value(QStringLiteral("category")), categoryID, internalCategory);
+    if (!provider.VerifyAddEditPermission(categoryID, internalCategory, userName))
+        throw Failure{CCommandLine::Refused, Plain(CResourceFile::Instance().strNoPermission())};
+
+    COptions& options = COptions::Instance();
+    const bool readOnly = COptions::IsOn(options.SaveReadOnly());
+    const bool warn = COptions::IsOn(options.WarnOnImport());
+    const QString category = provider.GetCategoryName(categoryID, internalCategory);
+    int status = CCommandLine::Done;
+    // Each file on its own, all or nothing: one that cannot be imported leaves the others to go in.
+    for (const QString& file : args.Positional) {
+        const QString shown = QDir::toNativeSeparators(file);
+        const auto refuse = [&](const QString& why) {
+            cli.Err(QStringLiteral("quarry import: ") + shown + QStringLiteral(": ") + OneLine(Plain(why)) +
+                    QLatin1Char('\n'));
+            status = CCommandLine::Refused;
+        };
+        const QString name = args.Has(QStringLiteral("name")) ? args.Value(QStringLiteral("name")).trimmed()
+                                                              : CImportPlan::NameFromFile(file);
+        const int itemType = type >= 0 ? type : CImportPlan::TypeFromFile(file);
+        const std::unique_ptr<CAdlarParser> parser = CreateAdlarParser();
+        QString problem = CImportPlan::ReadFile(*parser, file);
+        try {
+            if (problem.isEmpty())
+                problem = CImportPlan::NameRefusal(provider, name, categoryID, internalCategory);
+        } catch (const CQuarryError& e) {
+            // A read kept waiting by other writers too long: this file is refused, the next ones are tried.
+            problem = e.Description();
+        }
+        if (!problem.isEmpty()) {
+            refuse(problem);
+            continue;
+        }
+        const CParseCodeModule& module = parser->CodeModule();
+        if (module.NonCodeData && warn)
+            cli.Err(QStringLiteral("quarry import: ") + shown + QStringLiteral(": ") +
+                    CImportPlan::NonCodeDataWarning() + QStringLiteral(" Only its code is imported.\n"));
+        CImportPlan plan = CImportPlan::Build(module, name, itemType, categoryID, internalCategory);
+        plan.ClassModule.ReadOnly = readOnly;
+        for (CItemDetails& child : plan.Children)
+            child.ReadOnly = readOnly;
+        qint32 id = 0;
+        try {
+            id = provider.AddClassModuleWithChildren(plan.ClassModule, plan.Children, userName);
+        } catch (const CQuarryError& e) {
+            // Nothing of this file was written; another writer may have held the library for too long.
+            refuse(e.Description());
+            continue;
+        }
+        cli.Out(MakeKey(id, false) + Tab + TypeName(itemType, false) + Tab + OneLine(category) + Tab + OneLine(name) +
+                Tab + QString::number(plan.Children.size()) + QStringLiteral(" items\n"));
+    }
+    return status;
 }
 
 int modCliCommands::Check(CCommandLine& cli, const Arguments& args)

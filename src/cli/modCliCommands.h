@@ -10,6 +10,7 @@ int List(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Show(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Search(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Export(CCommandLine& cli, const CCommandLine::Arguments& args);
+int Import(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Check(CCommandLine& cli, const CCommandLine::Arguments& args);
 
 // "built-in", "user" or "both" as a view filter (0, 1, 2); without the option, the view of the options.

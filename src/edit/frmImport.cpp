@@ -260,9 +260,8 @@ void frmImport::SetFile(const QString& path)
     QUARRY_PROC("frmImport.SetFile");
     optFile->setChecked(true);
     txtFileName->setText(QDir::toNativeSeparators(path));
-    const QFileInfo info(path);
-    txtItemName->setText(info.completeBaseName());
-    (info.suffix().compare(QLatin1String("bas"), Qt::CaseInsensitive) == 0 ? optModule : optClass)->setChecked(true);
+    txtItemName->setText(CImportPlan::NameFromFile(path));
+    (CImportPlan::TypeFromFile(path) == ItemType::Module ? optModule : optClass)->setChecked(true);
 }
 
 void frmImport::SetProjectComponent(std::shared_ptr<const CParseLineSource> lines, const QString& shownAs,
@@ -307,23 +306,7 @@ QString frmImport::Feed(CAdlarParser& parser)
         parser.SetCodeModule(*m_component);
         return QString();
     }
-    if (FileName().isEmpty() || !QFileInfo(FileName()).isFile())
-        return QStringLiteral("The selected file does not exist. Please specify a valid filename.");
-    try {
-        parser.SetCodeFile(FileName());
-    } catch (const CQuarryError& e) {
-        // What is wrong with the file is for the user to know, not an error of the program.
-        switch (e.Number()) {
-        case QuarryErr::FileNotFound:
-        case QuarryErr::NoPermission:
-        case CAdlarParser::ErrNotSource:
-        case CAdlarParser::ErrTooLarge:
-            return e.Description();
-        default:
-            throw;
-        }
-    }
-    return QString();
+    return CImportPlan::ReadFile(parser, FileName());
 }
 
 void frmImport::cmdPreview_Click()
@@ -351,17 +334,10 @@ void frmImport::cmdPreview_Click()
 void frmImport::cmdOK_Click()
 {
     QUARRY_PROC("frmImport.cmdOK_Click");
-    const CResourceFile& res = CResourceFile::Instance();
-    QString message;
-    if (ItemName().isEmpty())
-        message = res.msgEnterName();
-    else if (CategoryID() < 0)
-        message = QStringLiteral("Choose the category to import into.");
-    else if (m_provider.ClassOrModuleExists(ItemName(), CategoryID(), InternalCategory()))
-        message = res.msgClassModuleAlreadyExists();
-    else if (ImportFrom() == FromFile && !QFileInfo(FileName()).isFile())
+    QString message = CImportPlan::NameRefusal(m_provider, ItemName(), CategoryID(), InternalCategory());
+    if (message.isEmpty() && ImportFrom() == FromFile && !QFileInfo(FileName()).isFile())
         message = QStringLiteral("The selected file does not exist. Please specify a valid filename.");
-    else if (ImportFrom() == FromProject && !m_component)
+    else if (message.isEmpty() && ImportFrom() == FromProject && !m_component)
         message = QStringLiteral("Choose a component of the open project to import.");
     if (!message.isEmpty()) {
         Say(message);

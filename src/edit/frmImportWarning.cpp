@@ -3,6 +3,7 @@
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
+#include "exchange/CImportPlan.h"
 #include "platform/frmHelp.h"
 
 #include <QCheckBox>
@@ -19,10 +20,8 @@ frmImportWarning::frmImportWarning(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Import Warning"));
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    lblWarning = new QLabel(QStringLiteral("The item you are importing contains non-code data. This can include form "
-                                           "data and class attributes. Would you like to continue importing this "
-                                           "item?"),
-                            this);
+    lblWarning = new QLabel(
+        CImportPlan::NonCodeDataWarning() + QStringLiteral(" Would you like to continue importing this item?"), this);
     lblWarning->setObjectName(QStringLiteral("lblWarning"));
     lblWarning->setWordWrap(true);
     chkDontShow = new QCheckBox(QStringLiteral("Do not show this dialog again"), this);

@@ -725,5 +725,18 @@ void CAdlarParser::Parse(const QStringList& raw)
 
 std::unique_ptr<CAdlarParser> CreateAdlarParser()
 {
-    return std::make_unique<CAdlarParser>();
+    QUARRY_PROC("CAdlarParser.CreateAdlarParser");
+    if (!Components::IsRegistered(CAdlarParser::ProgId()))
+        CAdlarParser::Register();
+    std::unique_ptr<CAdlarParser> parser = Components::CreateObjectAs<CAdlarParser>(CAdlarParser::ProgId());
+    if (!parser)
+        throw CQuarryError(Components::CannotCreateObject, QStringLiteral("CAdlarParser.CreateAdlarParser"),
+                           QStringLiteral("Component can't create object: \"%1\" is not the code parser.")
+                               .arg(CAdlarParser::ProgId()));
+    return parser;
+}
+
+void CAdlarParser::Register()
+{
+    Components::Register(ProgId(), [] { return std::make_unique<CAdlarParser>(); });
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/CParseCodeModule.h"
 #include "exchange/CParseLineSource.h"
+#include "platform/Components.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,10 +11,12 @@
 // Our Visual Basic 5/6 source parser: splits a module, class, form or other component into its declaration section
 // and its members, with each member's declaration, parameters, return type and property kind. Logic only; the
 // import reaches it by its programmatic identifier.
-class CAdlarParser
+class CAdlarParser : public ComponentObject
 {
 public:
     static QString ProgId() { return QStringLiteral("AdlarParse.CAdlarParser"); }
+    // Puts the parser in the component registry under ProgId() (start-up does it; so does CreateAdlarParser).
+    static void Register();
     // Error numbers of its own (beside QuarryErr::FileNotFound and QuarryErr::NoPermission for a file).
     static constexpr long ErrNotSource = 32010; // binary data: not a source file
     static constexpr long ErrTooLarge = 32011;  // larger than any source file the parser takes
@@ -45,5 +48,7 @@ private:
     CParseCodeModule m_module;
 };
 
-// The factory the component registry holds under CAdlarParser::ProgId().
+// A new parser, made through the component registry as the import makes it; registered under CAdlarParser::ProgId()
+// the first time it is asked for. Throws CQuarryError Components::CannotCreateObject when the registry holds
+// something else under that identifier.
 std::unique_ptr<CAdlarParser> CreateAdlarParser();

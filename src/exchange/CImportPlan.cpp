@@ -1,14 +1,74 @@
 #include "exchange/CImportPlan.h"
 
 #include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "app/CResourceFile.h"
+#include "exchange/CAdlarParser.h"
+#include "store/CDataProvider.h"
 #include "store/modItemKeys.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace
 {
 const QString CRLF = QStringLiteral("\r\n");
 } // namespace
+
+QString CImportPlan::NameFromFile(const QString& path)
+{
+    QUARRY_PROC("CImportPlan.NameFromFile");
+    return QFileInfo(path).completeBaseName();
+}
+
+int CImportPlan::TypeFromFile(const QString& path)
+{
+    QUARRY_PROC("CImportPlan.TypeFromFile");
+    return QFileInfo(path).suffix().compare(QLatin1String("bas"), Qt::CaseInsensitive) == 0 ? ItemType::Module
+                                                                                            : ItemType::Class;
+}
+
+QString CImportPlan::ReadFile(CAdlarParser& parser, const QString& path)
+{
+    QUARRY_PROC("CImportPlan.ReadFile");
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QStringLiteral("The selected file does not exist. Please specify a valid filename.");
+    try {
+        parser.SetCodeFile(path);
+    } catch (const CQuarryError& e) {
+        // What is wrong with the file is for the user to know, not an error of the program.
+        switch (e.Number()) {
+        case QuarryErr::FileNotFound:
+        case QuarryErr::NoPermission:
+        case CAdlarParser::ErrNotSource:
+        case CAdlarParser::ErrTooLarge:
+            return e.Description();
+        default:
+            throw;
+        }
+    }
+    return QString();
+}
+
+QString CImportPlan::NameRefusal(CDataProvider& provider, const QString& name, qint32 categoryID, bool internalCategory)
+{
+    QUARRY_PROC("CImportPlan.NameRefusal");
+    const CResourceFile& res = CResourceFile::Instance();
+    if (name.isEmpty())
+        return res.msgEnterName();
+    if (categoryID < 0)
+        return QStringLiteral("Choose the category to import into.");
+    if (provider.ClassOrModuleExists(name, categoryID, internalCategory))
+        return res.msgClassModuleAlreadyExists();
+    return QString();
+}
+
+QString CImportPlan::NonCodeDataWarning()
+{
+    QUARRY_PROC("CImportPlan.NonCodeDataWarning");
+    return QStringLiteral("The item you are importing contains non-code data. This can include form data and class "
+                          "attributes.");
+}
 
 QString CImportPlan::ParameterText(const CParseMember& member)
 {

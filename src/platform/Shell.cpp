@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-namespace {
+namespace
+{
 Shell::Launcher& InstalledLauncher()
 {
     static Shell::Launcher launcher;

@@ -708,6 +708,11 @@ qint32 CDataProvider::AddClassModuleWithChildren(const CItemDetails& classModule
     QList<qint32> ids;
     WriteWithRetry("CDataProvider.AddClassModuleWithChildren", [&]() {
         ids.clear();
+        // Looked for again inside the write: another user may have filed one of that name since it was checked, and
+        // two of one name must not both go in. Of two writers at once one waits, then finds the other's.
+        if (ClassOrModuleExists(classModule.Title, classModule.ParentID.toInt(), classModule.InternalCodeParent))
+            throw CQuarryError(QuarryErr::DuplicateKey, QStringLiteral("CDataProvider.AddClassModuleWithChildren"),
+                               CResourceFile::Instance().msgClassModuleAlreadyExists());
         Recordset& rs = *m_ucLookup;
         rs.AddNew();
         id = rs.Field(QStringLiteral("ItemID")).toInt();

@@ -82,13 +82,15 @@ QString DefaultUCDBFolder(const QString& programFolder)
 void SetICDBPath(const QString& folder)
 {
     QUARRY_PROC("modDatabasePaths.SetICDBPath");
-    CRegistry(CRegistry::LocalMachine).SetKeyValue(DatabaseKey(), QStringLiteral("ICPath"), folder, CRegistry::KindText);
+    CRegistry(CRegistry::LocalMachine)
+        .SetKeyValue(DatabaseKey(), QStringLiteral("ICPath"), folder, CRegistry::KindText);
 }
 
 void SetUCDBPath(const QString& folder)
 {
     QUARRY_PROC("modDatabasePaths.SetUCDBPath");
-    CRegistry(CRegistry::LocalMachine).SetKeyValue(DatabaseKey(), QStringLiteral("UCPath"), folder, CRegistry::KindText);
+    CRegistry(CRegistry::LocalMachine)
+        .SetKeyValue(DatabaseKey(), QStringLiteral("UCPath"), folder, CRegistry::KindText);
 }
 
 QString GetAppPath()

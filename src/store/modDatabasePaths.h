@@ -7,9 +7,9 @@
 // reads its built-in library from PREFIX/share/quarry and keeps the user library in the user's data folder; any other
 // leaves the bare file name, found in the current folder. The user library's setting may instead hold a postgresql://
 // connection string (never with a password in it: the server's own means of login apply), which is then its path.
-extern const QString ICDBFileName;  // "qrryic60.mdb"
-extern const QString UCDBFileName;  // "qrryuc50.mdb"
-extern const QString WorkgroupFileName;  // "qrrysys.mdw"
+extern const QString ICDBFileName;      // "qrryic60.mdb"
+extern const QString UCDBFileName;      // "qrryuc50.mdb"
+extern const QString WorkgroupFileName; // "qrrysys.mdw"
 
 QString GetICDBPath();
 QString GetICDBFolder();

@@ -8,12 +8,15 @@
 #include "browse/frmQuarry.h"
 #include "browse/ucQuarry.h"
 #include "browse/ui/Connect.h"
+#include "edit/frmImport.h"
 #include "exchange/frmExport.h"
+#include "exchange/frmProjectList.h"
 #include "exchange/host/CFileHost.h"
 #include "platform/Components.h"
 #include "platform/ui/CModalRunner.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Database.h"
+#include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
 
 #include <QAction>
@@ -22,7 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 // The add-in object against a host in memory that has an Add-Ins bar; the program's windows are a main window
 // over small real libraries, loaded when the add-in asks for it.
@@ -241,4 +246,49 @@ TEST_F(OpenProjectTest, AProjectThatCannotBeUsedIsSaidSoAndTheOpenOneStays)
     EXPECT_TRUE(prompter.messages.at(0).text.contains(QStringLiteral("modGone.bas")));
     EXPECT_EQ(window->ProjectHost(), open);
     EXPECT_EQ(window->VBInstance(), open);
+}
+
+// With a project open, File > Import can take a component of it: the project list shows the components, and the
+// chosen one's procedures become items of the user's library; the project's files are not touched.
+TEST_F(OpenProjectTest, ImportTakesAComponentOfTheOpenProject)
+{
+    const QByteArray code = "Attribute VB_Name = \"modUtil\"\r\nOption Explicit\r\n\r\n"
+                            "Public Function Twice(ByVal N As Long) As Long\r\n    Twice = 2 * N\r\nEnd Function\r\n";
+    Write("modUtil.bas", code);
+    COptions::Instance().SetUserName(QStringLiteral("Ann"));
+    window->OpenProject(project.path() + QStringLiteral("/Demo.vbp"));
+    ASSERT_NE(window->ProjectHost(), nullptr);
+    const qint32 strings = IdOf(*provider->InternalDatabase(), QStringLiteral("Strings"));
+    window->Central()->SyncToCategoryKey(MakeKey(strings, true), true);
+
+    QStringList listed;
+    CModalRunner::SetScript([&](QDialog& d) {
+        if (auto* import = dynamic_cast<frmImport*>(&d)) {
+            EXPECT_TRUE(import->optProject->isEnabled());
+            import->optProject->setChecked(true);
+            import->cmdBrowseProject->click();
+            EXPECT_EQ(import->ItemName(), QStringLiteral("modUtil"));
+            import->cmdOK->click();
+        } else if (auto* list = dynamic_cast<frmProjectList*>(&d)) {
+            for (int i = 0; i < list->lvProjectItems->topLevelItemCount(); ++i)
+                listed << list->lvProjectItems->topLevelItem(i)->text(0);
+            list->lvProjectItems->setCurrentItem(list->lvProjectItems->topLevelItem(0));
+            list->cmdOK->click();
+        } else {
+            d.reject();
+        }
+        return d.result();
+    });
+    window->MenuItem(3)->trigger();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("modUtil")}));
+    EXPECT_TRUE(prompter.messages.isEmpty())
+        << (prompter.messages.isEmpty() ? std::string() : prompter.messages.at(0).text.toStdString());
+    auto rows = provider->UserDatabase()->OpenRecordset(
+        QStringLiteral("SELECT Title FROM tblItemDetails WHERE Type = 4 ORDER BY Title"), RecordsetType::Snapshot);
+    QStringList titles;
+    for (; !rows->Eof(); rows->MoveNext())
+        titles << rows->Field(0).toString();
+    EXPECT_EQ(titles, QStringList({QStringLiteral("(Declarations)"), QStringLiteral("Twice")}));
+    EXPECT_EQ(Read("modUtil.bas"), code);
+    EXPECT_EQ(Read("Demo.vbp"), vbp);
 }

@@ -365,7 +365,8 @@ TEST_F(TreeTest, TheItemsOfAUserModuleAreReadWhenItIsOpenedOrAskedFor)
     // A loop in damaged data (two modules, each the other's parent) is left out and never counted.
     const qint32 loopA =
         AddRow(UC(), ItemType::Module, QStringLiteral("LoopA"), user.category, false, user.category, false, false);
-    const qint32 loopB = AddRow(UC(), ItemType::Module, QStringLiteral("LoopB"), loopA, false, user.category, false, false);
+    const qint32 loopB =
+        AddRow(UC(), ItemType::Module, QStringLiteral("LoopB"), loopA, false, user.category, false, false);
     UC().Execute(QStringLiteral("UPDATE tblItemDetails SET ParentID = ? WHERE ItemID = ?"), {loopB, loopA});
     LoadBoth();
     EXPECT_EQ(tree->NodeCount(), counted);
@@ -382,7 +383,8 @@ TEST_F(TreeTest, TheItemsOfAUserModuleAreReadWhenItIsOpenedOrAskedFor)
     QTreeWidgetItem* module = category->child(0);
     EXPECT_EQ(ChildTexts(module), QStringList({QStringLiteral("Dummy")})) << "a placeholder until it is opened";
     module->setExpanded(true);
-    EXPECT_EQ(ChildTexts(module), QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)")}));
+    EXPECT_EQ(ChildTexts(module),
+              QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)")}));
     EXPECT_EQ(tree->NodeCount(), counted + 2);
     module->setExpanded(false);
     module->setExpanded(true);
@@ -400,8 +402,9 @@ TEST_F(TreeTest, TheItemsOfAUserModuleAreReadWhenItIsOpenedOrAskedFor)
         AddRow(UC(), ItemType::Procedure, QStringLiteral("Later"), user.module, false, user.category, false, false);
     ASSERT_NE(tree->AddItem(later, false, user.module, QStringLiteral("Later"), ItemType::Procedure, false, false),
               nullptr);
-    EXPECT_EQ(ChildTexts(U(user.module)), QStringList({QStringLiteral("(Declarations) (User)"),
-                                                       QStringLiteral("Helper (User)"), QStringLiteral("Later (User)")}));
+    EXPECT_EQ(ChildTexts(U(user.module)),
+              QStringList({QStringLiteral("(Declarations) (User)"), QStringLiteral("Helper (User)"),
+                           QStringLiteral("Later (User)")}));
 
     // Removing a category takes its modules, whose items were never read, with it.
     LoadBoth();

@@ -165,7 +165,7 @@ TEST_F(NavigationTest, BackAndForwardMoveWithoutRecording)
 TEST_F(NavigationTest, AClassShowsItsMembersAndMembersShareTheClassExample)
 {
     ucQuarry* central = Window().Central();
-    provider->InternalDatabase();  // the fixture's class has members Length and Append
+    provider->InternalDatabase(); // the fixture's class has members Length and Append
     central->SyncToCategoryKey(cls, true);
     const QString classCode = central->DetailPane()->CodeRTF();
     EXPECT_TRUE(classCode.startsWith(QStringLiteral("{\\rtf")));

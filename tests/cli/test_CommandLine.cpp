@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "LibraryFixture.h"
 #include "ScriptedPrompter.h"
 
@@ -30,49 +31,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace
 {
 const QString CRLF = QStringLiteral("\r\n");
-
-struct Ran
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-QProcessEnvironment NoDisplay()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-// The real program, run with a command, without a display; the settings folder is the test's.
-Ran Quarry(const QStringList& args, const QProcessEnvironment& env = NoDisplay())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QUARRY_EXE), args);
-    Ran r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 // The first column of every output line: the keys of a listing or of search results.
 QStringList FirstColumn(const QString& out)
@@ -81,11 +42,6 @@ QStringList FirstColumn(const QString& out)
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         keys << line.section(QLatin1Char('\t'), 0, 0);
     return keys;
-}
-
-std::string Describe(const Ran& r)
-{
-    return QStringLiteral("status %1\nstdout: %2\nstderr: %3").arg(r.status).arg(r.out, r.err).toStdString();
 }
 
 const QString OddTitle = QStringLiteral("Odd \"q\" 50% *;-- Größe");

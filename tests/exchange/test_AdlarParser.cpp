@@ -513,3 +513,29 @@ TEST(AdlarParser, TheLibrarySourcesSplitAsTheLibraryWasBuilt)
     }
     EXPECT_GT(files, 0) << "no library sources found";
 }
+
+// The import reaches the parser by its programmatic identifier, whatever its letter case; something else registered
+// under that identifier is refused with the registry's error rather than used as a parser.
+TEST(AdlarParser, IsMadeThroughTheComponentRegistryByItsIdentifier)
+{
+    CAdlarParser::Register();
+    const std::unique_ptr<CAdlarParser> parser =
+        Components::CreateObjectAs<CAdlarParser>(QStringLiteral("adlarparse.CADLARPARSER"));
+    ASSERT_NE(parser, nullptr);
+    parser->SetCodeText(QStringLiteral("Public Sub A()\r\nEnd Sub\r\n"));
+    ASSERT_EQ(parser->CodeModule().Members.size(), 1);
+    EXPECT_EQ(parser->CodeModule().Members.first().Name, QStringLiteral("A"));
+    ASSERT_NE(CreateAdlarParser(), nullptr);
+
+    class NotAParser : public ComponentObject
+    {
+    };
+    Components::Register(CAdlarParser::ProgId(), [] { return std::make_unique<NotAParser>(); });
+    try {
+        CreateAdlarParser();
+        ADD_FAILURE() << "something that is not a parser was used";
+    } catch (const CQuarryError& e) {
+        EXPECT_EQ(e.Number(), Components::CannotCreateObject);
+    }
+    CAdlarParser::Register();
+}

@@ -40,8 +40,9 @@ protected:
 TEST_F(BuiltInLibrary, PlainClientCannotReadIt)
 {
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder + ICDBFileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(folder + ICDBFileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     EXPECT_NE(sqlite3_exec(raw, "SELECT count(*) FROM tblItemDetails", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
 }
@@ -60,9 +61,10 @@ TEST_F(BuiltInLibrary, HoldsAUsefulTreeOfCode)
                                    "(SELECT 1 FROM tblItemDetails c WHERE c.ParentID = m.ItemID)")),
               0);
     // Children of a class are members or properties, of a module procedures; at most one declarations section each.
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails c JOIN tblItemDetails p ON c.ParentID = "
-                                   "p.ItemID WHERE (p.Type = 5 AND c.Type NOT IN (6, 7)) OR (p.Type = 3 AND c.Type <> 4)")),
-              0);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT count(*) FROM tblItemDetails c JOIN tblItemDetails p ON c.ParentID = "
+                             "p.ItemID WHERE (p.Type = 5 AND c.Type NOT IN (6, 7)) OR (p.Type = 3 AND c.Type <> 4)")),
+        0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM (SELECT ParentID FROM tblItemDetails WHERE Declaration = -1 "
                                    "GROUP BY ParentID HAVING count(*) > 1)")),
               0);
@@ -75,7 +77,8 @@ TEST_F(BuiltInLibrary, HoldsAUsefulTreeOfCode)
 
 TEST_F(BuiltInLibrary, FirstItemShownIsAProcedureWithExampleAndNotes)
 {
-    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails WHERE ItemID = 23"), RecordsetType::Snapshot);
+    auto rs =
+        db->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails WHERE ItemID = 23"), RecordsetType::Snapshot);
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Field(QStringLiteral("Type")).toInt(), ItemType::Procedure);
     EXPECT_FALSE(ZLSIfNull(rs->Field(QStringLiteral("Code"))).isEmpty());
@@ -373,9 +376,8 @@ TEST_F(BuiltInLibrary, EachModuleAndClassHoldsExactlyTheMembersOurParserFindsInI
                 parsed << member.Name;
         }
         const QString name = QFileInfo(path).completeBaseName();
-        ASSERT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5) AND Title = ?"),
-                        {name}),
-                  1);
+        ASSERT_EQ(
+            Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Type IN (3, 5) AND Title = ?"), {name}), 1);
         auto children = db->OpenRecordset(
             QStringLiteral("SELECT c.Title FROM tblItemDetails c JOIN tblItemDetails m ON c.ParentID = m.ItemID "
                            "WHERE m.Type IN (3, 5) AND m.Title = ? AND c.Declaration = 0"),

@@ -35,8 +35,9 @@ int Add(const QStringList& args)
         DbEngine::Instance().SetBusyTimeoutMs(args.at(4).toInt());
     try {
         auto db = DbEngine::Instance().OpenDatabase(args.at(2), false, false);
-        db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Type, ParentID, CategoryID) VALUES (?, 0, -1, -1)"),
-                    {args.at(3)});
+        db->Execute(
+            QStringLiteral("INSERT INTO tblItemDetails (Title, Type, ParentID, CategoryID) VALUES (?, 0, -1, -1)"),
+            {args.at(3)});
         db->Close();
     } catch (const CQuarryError& e) {
         std::fprintf(stderr, "%ld %s\n", e.Number(), qPrintable(e.Description()));

@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace
+{
 // Sets or removes an environment variable for one scope and puts back what was there.
 class ScopedEnv
 {

@@ -222,8 +222,9 @@ TEST_F(StartUpTest, AnUnexpectedErrorWritesTheLogAndShowsTheErrorWindow)
                             QStringLiteral("Ann"), CRegistry::KindText);
     ASSERT_TRUE(modMain::StartUp());
     QStringList shown;
-    CErrHandler::Instance().SetPresenter(
-        [&](long number, const QString&, const QString& description) { shown << QString::number(number) + description; });
+    CErrHandler::Instance().SetPresenter([&](long number, const QString&, const QString& description) {
+        shown << QString::number(number) + description;
+    });
     const QString log = Folder() + QStringLiteral("error.log");
     CErrHandler::Instance().SetDestination(log);
     // Another program breaks the user library under us; the next click in the tree meets it.

@@ -8,14 +8,14 @@
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <ctime>
-#include <unistd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace
 {
@@ -63,7 +63,7 @@ TEST_F(EngineTest, OpeningCasesTellEachFailureApart)
     const QString pwd = QStringLiteral(";PWD=") + GetICDBPassword();
     const QString damaged = Folder() + QStringLiteral("damaged.mdb");
     QByteArray bytes = ReadFile(ICPath());
-    WriteFile(damaged, bytes.left(bytes.size() - 700));  // torn off mid-page
+    WriteFile(damaged, bytes.left(bytes.size() - 700)); // torn off mid-page
     const QString garbage = Folder() + QStringLiteral("notes.mdb");
     WriteFile(garbage, QByteArray("These are just some notes, not a library at all.\n"));
     const QString plainCorrupt = Folder() + QStringLiteral("plaincorrupt.mdb");
@@ -244,7 +244,8 @@ TEST_P(BothEnginesTest, TransactionRollbackUndoesWrites)
     db->BeginTrans();
     db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title) VALUES ('kept')"));
     db->CommitTrans();
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails"), RecordsetType::Snapshot)->RecordCount(), 1);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails"), RecordsetType::Snapshot)->RecordCount(),
+              1);
     EXPECT_THROW(db->CommitTrans(), CQuarryError);
 }
 
@@ -327,6 +328,40 @@ TEST_P(ConcurrencyTest, RowDeletedByAnotherUserIsReportedNotResurrected)
     EXPECT_THROW(ra->Edit(), CQuarryError);
 }
 
+// An open checks that the file holds every page its header counts. Another writer's commit that grows the file while
+// that check runs must not make a sound library look damaged: the page count and the size are read under one lock.
+TEST_P(ConcurrencyTest, AWriterGrowingTheFileDuringAnOpenIsNotTakenForDamage)
+{
+    if (m_backend == StoreBackend::Server)
+        GTEST_SKIP() << "a server keeps no file of pages to check";
+    const int wait = DbEngine::Instance().BusyTimeoutMs();
+    DbEngine::Instance().SetBusyTimeoutMs(20);
+    bool tried = false;
+    bool blocked = false;
+    DbEngine::Instance().SetOpenProbe([&] {
+        if (tried)
+            return;
+        tried = true;
+        try {
+            b->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Code) VALUES ('big', ?)"),
+                       {QString(200000, QLatin1Char('x'))});
+        } catch (const CQuarryError& e) {
+            blocked = e.Number() == 3260;
+        }
+    });
+    std::unique_ptr<Database> c;
+    try {
+        c = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+    } catch (const CQuarryError& e) {
+        ADD_FAILURE() << "a sound library was refused: " << e.Number() << " " << e.Description().toStdString();
+    }
+    DbEngine::Instance().SetOpenProbe({});
+    DbEngine::Instance().SetBusyTimeoutMs(wait);
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(blocked) << "the writer waits until the check is over";
+    EXPECT_NE(c, nullptr);
+}
+
 TEST_P(ConcurrencyTest, ExclusiveOpenNeedsEveryoneElseGone)
 {
     try {
@@ -360,8 +395,9 @@ TEST_F(EngineTest, CompactionKeepsRowsAndTheKey)
         const QString dest = c.source + QStringLiteral(".TMP");
         DbEngine::Instance().CompactDatabase(c.source, dest, c.connect);
         auto copy = DbEngine::Instance().OpenDatabase(dest, false, true, c.connect);
-        EXPECT_EQ(copy->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails"), RecordsetType::Snapshot)->RecordCount(),
-                  c.rows);
+        EXPECT_EQ(
+            copy->OpenRecordset(QStringLiteral("SELECT * FROM tblItemDetails"), RecordsetType::Snapshot)->RecordCount(),
+            c.rows);
         EXPECT_TRUE(IsLibrarySchema(*copy));
         copy->Close();
         if (!c.connect.isEmpty()) {
@@ -459,7 +495,8 @@ TEST_F(EngineTest, ClosingASecondHandleKeepsTheFirstHandlesLocks)
 {
     auto mine = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     mine->BeginTrans();
-    mine->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Type, ParentID, CategoryID) VALUES ('mine', 0, -1, -1)"));
+    mine->Execute(
+        QStringLiteral("INSERT INTO tblItemDetails (Title, Type, ParentID, CategoryID) VALUES ('mine', 0, -1, -1)"));
     DbEngine::Instance().OpenDatabase(UCPath(), false, true)->Close();
 
     EXPECT_EQ(RunPeer({QStringLiteral("add"), UCPath(), QStringLiteral("theirs"), QStringLiteral("100")}), 2)
@@ -485,9 +522,11 @@ TEST_P(BothEnginesTest, RowsOfAManyColumnKeyAreDeletedAndEditedOneByOne)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     for (int dep : {5, 6, 7})
-        db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, ?, 0)"),
-                    {dep});
-    db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 6, -1)"));
+        db->Execute(
+            QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, ?, 0)"),
+            {dep});
+    db->Execute(
+        QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) VALUES (1, 6, -1)"));
     const auto remaining = [&]() {
         QStringList rows;
         auto rs = db->OpenRecordset(
@@ -527,17 +566,18 @@ TEST_F(EngineTest, DatesRoundTripThroughDaylightSavingChanges)
     tzset();
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     const QList<QDateTime> moments = {
-        QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59, 999), Qt::UTC),  // just after the spring gap
-        QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC),           // 01:30 local, before it
-        QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC),          // the first 02:30 of autumn
-        QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC),          // the second 02:30
+        QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59, 999), Qt::UTC), // just after the spring gap
+        QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC),          // 01:30 local, before it
+        QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC),         // the first 02:30 of autumn
+        QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC),         // the second 02:30
         QDateTime(QDate(2026, 12, 12), QTime(23, 50, 1, 7), Qt::UTC),
     };
     for (const QDateTime& m : moments)
         db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, DateCreated) VALUES ('stamp', ?)"), {m});
     // Stamps written as local wall-clock text (files of earlier versions, or another time zone's): one inside the
     // spring gap reads as the moment the clock shows that time at.
-    db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, DateCreated) VALUES ('stamp', '2024-03-31 02:30:00.000')"));
+    db->Execute(
+        QStringLiteral("INSERT INTO tblItemDetails (Title, DateCreated) VALUES ('stamp', '2024-03-31 02:30:00.000')"));
     auto rs = db->OpenRecordset(QStringLiteral("SELECT ItemID, DateCreated FROM tblItemDetails WHERE Title = 'stamp' "
                                                "ORDER BY ItemID"),
                                 RecordsetType::Snapshot);

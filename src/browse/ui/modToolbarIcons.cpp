@@ -3,10 +3,10 @@
 #include "app/CProcGuard.h"
 #include "browse/ui/modTreeIcons.h"
 
+#include "browse/ui/modIconCanvas.h"
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
-#include "browse/ui/modIconCanvas.h"
 
 #include <QPainter>
 #include <QPainterPath>

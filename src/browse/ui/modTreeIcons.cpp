@@ -2,9 +2,9 @@
 
 #include "app/CProcGuard.h"
 
+#include "browse/ui/modIconCanvas.h"
 #include <QHash>
 #include <QLinearGradient>
-#include "browse/ui/modIconCanvas.h"
 
 #include <QPainter>
 #include <QPainterPath>

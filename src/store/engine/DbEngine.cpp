@@ -61,9 +61,9 @@ bool HasPlainHeader(const DbConnection& conn)
             throw CQuarryError(QuarryErr::WrongPassword, kSource,
                                QStringLiteral("The password for '%1' is not valid.").arg(file));
         if (password.isEmpty() && size >= 1024 && size % 1024 == 0)
-            throw CQuarryError(QuarryErr::NotALibrary, kSource,
-                               QStringLiteral("The file '%1' is not a code library that opens without a password.")
-                                   .arg(file));
+            throw CQuarryError(
+                QuarryErr::NotALibrary, kSource,
+                QStringLiteral("The file '%1' is not a code library that opens without a password.").arg(file));
         throw CQuarryError(QuarryErr::NotALibrary, kSource,
                            QStringLiteral("The file '%1' is not a code library.").arg(file));
     }
@@ -106,13 +106,22 @@ int RunScalarOnce(sqlite3* db, const char* sql, QString* text)
 }
 
 // SQLITE_CORRUPT when the file does not hold whole pages, or fewer pages than its header counts.
-int CheckPageCount(sqlite3* db, qint64 fileSize)
+// The file must hold whole pages, and every page its header counts. The count and the file's size are read inside one
+// read transaction: no other process can commit in between, so its commit is never taken for damage.
+int CheckPageCount(sqlite3* db, const QString& path, const std::function<void()>& probe)
 {
+    int rc = RunScalar(db, "BEGIN", nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
     QString pageSize;
     QString pageCount;
-    int rc = RunScalar(db, "PRAGMA page_size", &pageSize);
+    rc = RunScalar(db, "PRAGMA page_size", &pageSize);
     if (rc == SQLITE_OK)
         rc = RunScalar(db, "PRAGMA page_count", &pageCount);
+    if (rc == SQLITE_OK && probe)
+        probe();
+    const qint64 fileSize = QFileInfo(path).size();
+    RunScalar(db, "COMMIT", nullptr);
     if (rc != SQLITE_OK)
         return rc;
     const qint64 size = pageSize.toLongLong();
@@ -164,7 +173,9 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
     };
     if (path.trimmed().isEmpty())
         throw CQuarryError(QuarryErr::PathNotValid, kSource, QStringLiteral("'%1' is not a valid path.").arg(file));
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(name.constData(), &st) != 0) {
         if (errno == EACCES || errno == EPERM)
             throw denied();
@@ -229,7 +240,7 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
     // What every open can afford: the file must hold whole pages, and every page its header counts. The rest of the
     // file is read when it is used, and Repair checks all of it.
     if (rc == SQLITE_OK)
-        rc = CheckPageCount(c.db, QFileInfo(path).size());
+        rc = CheckPageCount(c.db, path, m_openProbe);
     if (rc != SQLITE_OK) {
         try {
             FailOpen(c, rc, path, password);
@@ -365,8 +376,8 @@ void DbEngine::RepairDatabase(const QString& path, const QString& connect)
     QList<QPair<QString, QString>> tables;
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(src, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL", -1,
-                           &st, nullptr);
+        sqlite3_prepare_v2(src, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL", -1, &st,
+                           nullptr);
         while (st && sqlite3_step(st) == SQLITE_ROW)
             tables.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -27,6 +28,10 @@ public:
     void SetDurableWrites(bool on) { m_durable = on; }
 
     QString Version() const;
+
+    // Called while an open compares the file's size with its page count; tests put another writer's commit there.
+    using OpenProbe = std::function<void()>;
+    void SetOpenProbe(OpenProbe probe) { m_openProbe = std::move(probe); }
 
     // Rounds of key derivation for keyed files. The built-in library's password ships with the program, so slow
     // derivation protects nothing and would only be paid at every start.
@@ -60,4 +65,5 @@ private:
     QString m_defaultUser = QStringLiteral("Admin");
     int m_busyTimeoutMs = 2000;
     bool m_durable = true;
+    OpenProbe m_openProbe;
 };
