@@ -88,6 +88,8 @@ void CreateLibrarySchema(Database& db)
         // Later versions read this to know what to migrate.
         db.Execute(QStringLiteral("CREATE TABLE quarry_schema (version INTEGER NOT NULL)"));
         db.Execute(QStringLiteral("INSERT INTO quarry_schema (version) VALUES (?)"), {ServerSchemaVersion});
+        for (const QString& sql : DialectSql::ServerChangeCounter())
+            db.Execute(sql);
     }
 }
 

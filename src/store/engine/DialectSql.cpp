@@ -215,6 +215,25 @@ QStringList ServerSchemaPrelude()
     };
 }
 
+QStringList ServerChangeCounter()
+{
+    return {
+        // A sequence, not a counter row: taking a number never waits for another writer's transaction.
+        QStringLiteral("CREATE SEQUENCE quarry_item_changes"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION quarry_count_item_change() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$body$ BEGIN PERFORM nextval('quarry_item_changes'); RETURN NULL; END $body$"),
+        // Deferred, so that the count moves when the change is committed rather than when it is first made.
+        QStringLiteral("CREATE CONSTRAINT TRIGGER quarry_item_changed AFTER INSERT OR UPDATE OR DELETE ON "
+                       "tblItemDetails DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                       "quarry_count_item_change()"),
+    };
+}
+
+QString ServerChangeCount()
+{
+    return QStringLiteral("SELECT last_value * 2 + CASE WHEN is_called THEN 1 ELSE 0 END FROM quarry_item_changes");
+}
+
 void Translate(const QString& dialect, QString& sql, QVariantList& params)
 {
     sql.clear();

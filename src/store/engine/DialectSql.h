@@ -27,6 +27,9 @@ QString ForServer(const QString& sql);
 // What a library on a server needs before its tables: the letter-case-blind collation the text columns use, and
 // quarry_like with the same meaning as on a file.
 QStringList ServerSchemaPrelude();
+// On a server, a count that moves whenever anyone commits a change to an item; ServerChangeCount reads it.
+QStringList ServerChangeCounter();
+QString ServerChangeCount();
 
 // The matching itself, for tests and for callers that match in memory.
 bool Like(const QString& value, const QString& pattern);
