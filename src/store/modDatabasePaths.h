@@ -29,5 +29,13 @@ QString DefaultICDBFolder(const QString& programFolder);
 QString DefaultUCDBFolder(const QString& programFolder);
 // A folder as stored: with its trailing separator.
 QString WithTrailingSeparator(const QString& folder);
+
+// The user library a location names: the library file in a folder, or the library a connection string names.
+QString UserLibraryIn(const QString& location);
+// A location as typed (a folder, or a connection string) in the form kept in the settings; a password in a
+// connection string is dropped, never stored.
+QString UserLocationSetting(const QString& typed);
+// The user library as shown to the user: a file's full path, or the database and the server it is on.
+QString UserLibraryShown(const QString& path);
 // The built-in library's password: a machine setting whose default is the shipped value. Never logged or shown.
 QString GetICDBPassword();

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace
@@ -690,4 +691,62 @@ TEST_P(DataProviderOnBothTest, DependenciesByKindOfProcedure)
     ASSERT_FALSE(other->Eof());
     EXPECT_EQ(other->Field(QStringLiteral("Dependency")).toString(), QStringLiteral("Microsoft Scripting Runtime"));
     EXPECT_TRUE(dp.OtherDependencies(count)->Eof());
+}
+
+// A user library on a server is chosen by its connection string wherever a folder may be given.
+class ServerLocationTest : public DataProviderTest
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = StoreBackend::Server;
+        DataProviderTest::SetUp();
+    }
+};
+
+TEST_F(ServerLocationTest, TheRelocationLoopTakesAConnectionStringAndKeepsNoPassword)
+{
+    QTemporaryDir empty;
+    SetUCDBPath(empty.path() + QLatin1Char('/'));
+    prompter.folders << m_serverUrl + QStringLiteral("&password=secret");
+    CDataProvider dp;
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(dp.UserDatabase()->IsServer());
+    EXPECT_EQ(dp.UserDatabaseName(), GetUCDBPath());
+    EXPECT_TRUE(GetUCDBPath().startsWith(QStringLiteral("postgresql://"))) << GetUCDBPath().toStdString();
+    EXPECT_FALSE(GetUCDBPath().contains(QStringLiteral("secret"))) << "a password is never stored";
+    EXPECT_EQ(GetICDBFolder(), Folder()) << "the built-in library stays where it was";
+}
+
+TEST_F(ServerLocationTest, ALocationIsValidOnlyWhenTheServerHoldsTheDatabase)
+{
+    EXPECT_TRUE(CDataProvider::ValidateUserDatabaseLocation(m_serverUrl));
+    QUrl missing(m_serverUrl);
+    missing.setPath(QStringLiteral("/quarry_no_such_database"));
+    EXPECT_FALSE(CDataProvider::ValidateUserDatabaseLocation(missing.toString()));
+    EXPECT_TRUE(CDataProvider::ValidateUserDatabaseLocation(Folder())) << "a folder still works";
+}
+
+TEST(UserLocation, SettingsAndDisplayNeverCarryAPassword)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* setting;
+        const char* shown;
+    } cases[] = {
+        {"  /srv/code  ", "/srv/code/", "/srv/code/qrryuc50.mdb"},
+        {"postgresql://ann:secret@db.example:5433/team?sslmode=require",
+         "postgresql://ann@db.example:5433/team?sslmode=require", "team on db.example:5433"},
+        {"postgresql:///team?host=/run/pg&password=secret&user=ann", "postgresql:///team?host=/run/pg&user=ann",
+         "team on /run/pg"},
+        {"postgres://db.example", "postgres://db.example", "(default database) on db.example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString setting = UserLocationSetting(QString::fromLatin1(c.typed));
+        EXPECT_EQ(setting, QString::fromLatin1(c.setting));
+        EXPECT_EQ(UserLibraryShown(UserLibraryIn(setting)), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(UserLibraryShown(QString::fromLatin1(c.typed)).contains(QStringLiteral("secret")));
+    }
 }
