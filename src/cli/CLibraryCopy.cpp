@@ -162,9 +162,9 @@ QList<LibraryCopy::TableCount> ToFile(Database& from, const QString& to, bool re
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
         0) {
         QFile::remove(temp);
-        throw CQuarryError(QuarryErr::PathNotValid, Source,
-                           QStringLiteral("Could not put the copy in place of '%1'; it is left as it was.")
-                               .arg(Shown(to)));
+        throw CQuarryError(
+            QuarryErr::PathNotValid, Source,
+            QStringLiteral("Could not put the copy in place of '%1'; it is left as it was.").arg(Shown(to)));
     }
     return counts;
 }
@@ -172,9 +172,9 @@ QList<LibraryCopy::TableCount> ToFile(Database& from, const QString& to, bool re
 
 const QStringList& LibraryCopy::Tables()
 {
-    static const QStringList tables{QStringLiteral("tblItemDetails"),  QStringLiteral("tblDependencies"),
+    static const QStringList tables{QStringLiteral("tblItemDetails"),       QStringLiteral("tblDependencies"),
                                     QStringLiteral("tblOtherDependencies"), QStringLiteral("tblBookMarks"),
-                                    QStringLiteral("tblReservedWords"), QStringLiteral("tblVersion")};
+                                    QStringLiteral("tblReservedWords"),     QStringLiteral("tblVersion")};
     return tables;
 }
 

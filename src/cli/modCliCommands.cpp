@@ -752,18 +752,17 @@ int modCliCommands::Check(CCommandLine& cli, const Arguments& args)
     QString text;
     for (const bool internal : {true, false}) {
         Database* db = internal ? provider.InternalDatabase() : provider.UserDatabase();
-        const QString path =
-            db->IsServer() ? pgsql::Shown(provider.UserDatabaseName())
-                           : QDir::toNativeSeparators(QFileInfo(internal ? provider.InternalDatabaseName()
-                                                                         : provider.UserDatabaseName())
-                                                          .absoluteFilePath());
+        const QString path = db->IsServer()
+                                 ? pgsql::Shown(provider.UserDatabaseName())
+                                 : QDir::toNativeSeparators(QFileInfo(internal ? provider.InternalDatabaseName()
+                                                                               : provider.UserDatabaseName())
+                                                                .absoluteFilePath());
         const QString name = internal ? QStringLiteral("Built-in library") : QStringLiteral("User library");
         // A server keeps its own pages sound; the checks of the items below apply to it as to a file.
         QStringList integrity{QStringLiteral("ok")};
         if (!db->IsServer()) {
             integrity.clear();
-            auto check =
-                db->OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot, {}, true);
+            auto check = db->OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot, {}, true);
             for (; !check->Eof(); check->MoveNext())
                 integrity << ZLSIfNull(check->Field(0));
         }

@@ -223,8 +223,8 @@ QString CDataProvider::Relocate(const QString& libraryName, const QString& path,
     CQuarryError last = why;
     for (;;) {
         QString text;
-        const QString where = pgsql::IsServerUrl(lookedIn) ? lookedIn
-                                                           : QDir::toNativeSeparators(WithTrailingSeparator(lookedIn));
+        const QString where =
+            pgsql::IsServerUrl(lookedIn) ? lookedIn : QDir::toNativeSeparators(WithTrailingSeparator(lookedIn));
         if (IsLocationError(last)) {
             text = QStringLiteral("Quarry could not locate the ") + libraryName + QStringLiteral(" in: ") + where;
         } else {
@@ -246,7 +246,7 @@ QString CDataProvider::Relocate(const QString& libraryName, const QString& path,
         } catch (const CQuarryError& e) {
             // Any failure asks again, saying what went wrong this time.
             last = e;
-            lookedIn = picked.isEmpty()                ? lookedIn
+            lookedIn = picked.isEmpty()             ? lookedIn
                        : pgsql::IsServerUrl(picked) ? pgsql::Shown(picked)
                                                     : QFileInfo(picked).absoluteFilePath();
         }

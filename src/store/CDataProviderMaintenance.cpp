@@ -92,10 +92,11 @@ bool CheckServerLibrary(const QString& url, QString& message)
             message = QStringLiteral("'%1' holds no code library.").arg(pgsql::Shown(url));
             return false;
         }
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails i WHERE i.ParentID > 0 AND "
-                                                   "i.InternalCodeParent = 0 AND NOT EXISTS (SELECT 1 FROM tblItemDetails "
-                                                   "p WHERE p.ItemID = i.ParentID)"),
-                                    RecordsetType::Snapshot);
+        auto rs =
+            db->OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails i WHERE i.ParentID > 0 AND "
+                                             "i.InternalCodeParent = 0 AND NOT EXISTS (SELECT 1 FROM tblItemDetails "
+                                             "p WHERE p.ItemID = i.ParentID)"),
+                              RecordsetType::Snapshot);
         const qlonglong orphans = rs->Eof() ? 0 : rs->Field(0).toLongLong();
         if (orphans > 0) {
             message = QStringLiteral("%1 item(s) in '%2' belong to an item that is gone. The server's pages are "

@@ -147,6 +147,5 @@ QString UserLibraryShown(const QString& path)
         database.remove(0, 1);
     if (database.isEmpty())
         database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
-    return QStringLiteral("%1 on %2").arg(database.isEmpty() ? QStringLiteral("(default database)") : database,
-                                         server);
+    return QStringLiteral("%1 on %2").arg(database.isEmpty() ? QStringLiteral("(default database)") : database, server);
 }

@@ -30,10 +30,9 @@ QStringList Rows(const QString& location)
             QStringList fields;
             for (int i = 0; i < rs->FieldCount(); ++i) {
                 const QVariant v = rs->Field(i);
-                fields << (v.isNull() ? QStringLiteral("<null>")
-                           : v.typeId() == QMetaType::QDateTime
-                               ? v.toDateTime().toUTC().toString(Qt::ISODateWithMs)
-                               : v.toString());
+                fields << (v.isNull()                           ? QStringLiteral("<null>")
+                           : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toUTC().toString(Qt::ISODateWithMs)
+                                                                : v.toString());
             }
             rows << fields.join(QLatin1Char('|'));
         }
@@ -63,8 +62,8 @@ protected:
         BuildUserLibrary(source);
         auto db = DbEngine::Instance().OpenDatabase(source, false, false);
         const qint32 cat = AddRow(*db, ItemType::Category, QStringLiteral("Tools"), -1, false, -1, false, false);
-        const qint32 mod = AddRow(*db, ItemType::Module, QStringLiteral("Odd \"q\" 50% *;-- Größe"), cat, false, cat,
-                                  false, false);
+        const qint32 mod =
+            AddRow(*db, ItemType::Module, QStringLiteral("Odd \"q\" 50% *;-- Größe"), cat, false, cat, false, false);
         const qint32 proc = AddRow(*db, ItemType::Procedure, QStringLiteral("Run"), mod, false, cat, false, false,
                                    false, 1, QStringLiteral("Sub Run()\r\n  ' it's\r\nEnd Sub"));
         // A gap in the numbering, which the copy keeps.
