@@ -508,7 +508,8 @@ TEST_F(StartUpOnServerTest, TheTitleAndTheStatusBarNameTheLibraryOnTheServer)
     ASSERT_TRUE(modMain::StartUp());
     frmQuarry* main = modMain::MainWindow();
     const QString shown = m_serverDatabase + QStringLiteral(" on ");
-    EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("User Code: ") + shown)) << main->windowTitle().toStdString();
+    EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("User Code: ") + shown))
+        << main->windowTitle().toStdString();
     auto* label = main->findChild<QLabel*>(QStringLiteral("lblUserLibrary"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->isVisibleTo(main));
