@@ -5,9 +5,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # fontconfig and fonts-dejavu-core: a base image may have no font at all, and the program draws its text (and its
 # code, in a fixed-width face) with them. xvfb and xauth: a real display for screenshots of the window.
 # desktop-file-utils, appstream and shared-mime-info: the install test checks the desktop entry, the metadata and the
-# file types with them.
+# file types with them. postgresql and libpq-dev: the user library may live on a server; the tests start a cluster of
+# their own (scripts/pg-cluster.sh).
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils
-    fontconfig fonts-dejavu-core xvfb xauth desktop-file-utils appstream shared-mime-info)
+    fontconfig fonts-dejavu-core xvfb xauth desktop-file-utils appstream shared-mime-info postgresql libpq-dev)
 # xdg-utils: the program hands documents, web pages and mail to the desktop through xdg-open and xdg-email. Its
 # recommended packages (a terminal, a Perl web stack) are not needed for that.
 BARE_PACKAGES=(xdg-utils)

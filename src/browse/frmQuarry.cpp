@@ -32,6 +32,7 @@
 #include "search/ucBookMark.h"
 #include "search/ucQuickFind.h"
 #include "store/CDataProvider.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
 
@@ -62,6 +63,10 @@ frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(par
     m_statusReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
     statusBar()->addPermanentWidget(m_statusReadOnly);
     m_statusReadOnly->hide();
+    m_statusLibrary = new QLabel(this);
+    m_statusLibrary->setObjectName(QStringLiteral("lblUserLibrary"));
+    statusBar()->addPermanentWidget(m_statusLibrary);
+    m_statusLibrary->hide();
     m_statusProject = new QLabel(this);
     m_statusProject->setObjectName(QStringLiteral("lblProject"));
     statusBar()->addPermanentWidget(m_statusProject);
@@ -527,12 +532,18 @@ void frmQuarry::ShowReadOnlyState()
 {
     QUARRY_PROC("frmQuarry.ShowReadOnlyState");
     const bool readOnly = m_provider->UserReadOnly();
+    // A library on a server is named in the title too: the same program may be pointed at more than one team's.
+    const QString userLibrary = m_provider->UserDatabaseName();
+    const bool onServer = pgsql::IsServerUrl(userLibrary);
     setWindowTitle(CResourceFile::Instance().strLongAppName() +
+                   (onServer ? QStringLiteral(" - User Code: ") + UserLibraryShown(userLibrary) : QString()) +
                    (readOnly ? QStringLiteral(" - User Code is read-only") : QString()));
+    m_statusLibrary->setText(QStringLiteral("User Code: ") + UserLibraryShown(userLibrary));
+    m_statusLibrary->setVisible(!userLibrary.isEmpty());
     m_statusReadOnly->setVisible(readOnly);
     if (readOnly) {
         m_statusReadOnly->setText(QStringLiteral("User Code is read-only: ") + m_provider->UserReadOnlyReason());
-        m_statusReadOnly->setToolTip(QDir::toNativeSeparators(m_provider->UserDatabaseName()));
+        m_statusReadOnly->setToolTip(UserLibraryShown(userLibrary));
     }
 }
 

@@ -125,6 +125,7 @@ private:
     QLabel* m_statusText = nullptr;
     QLabel* m_statusDescription = nullptr;
     QLabel* m_statusReadOnly = nullptr;
+    QLabel* m_statusLibrary = nullptr; // which user library is open
     QLabel* m_statusFound = nullptr;
     ucQuickFind* m_quickFind = nullptr;
     int m_codeBase = -1;

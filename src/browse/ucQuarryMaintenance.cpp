@@ -410,7 +410,7 @@ void ucQuarry::SetOptions()
         Hourglass wait;
         m_provider->CloseDatabases();
         SetICDBPath(WithTrailingSeparator(QDir::fromNativeSeparators(dialog.CodeLocation().trimmed())));
-        SetUCDBPath(WithTrailingSeparator(QDir::fromNativeSeparators(dialog.UserCodeLocation().trimmed())));
+        SetUCDBPath(UserLocationSetting(dialog.UserCodeLocation()));
         m_provider->OpenDatabases();
         Q_EMIT LibrariesRefreshed();
         RefreshDatabase();

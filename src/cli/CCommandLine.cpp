@@ -109,6 +109,12 @@ QList<CCommandLine::Command> MakeCommands()
                      QStringLiteral("open both libraries, check their integrity and report counts and problems; "
                                     "exit status 0 when all is well, 1 when there are problems"),
                      QList<O>{json}, 0, 0, &modCliCommands::Check});
+    commands.append({QStringLiteral("copy-library"), QStringLiteral("FROM TO"),
+                     QStringLiteral("copy a user library between a file and a server (a postgresql:// connection "
+                                    "string), all or nothing, checking the row counts"),
+                     QList<O>{{QStringLiteral("replace"), QString(),
+                               QStringLiteral("put the copy in place of a target that already holds rows")}},
+                     2, 2, &modCliCommands::CopyLibrary});
     return commands;
 }
 

@@ -6,6 +6,7 @@
 #include "app/CRegistry.h"
 #include "app/CResourceFile.h"
 #include "browse/CClassView.h"
+#include "cli/CLibraryCopy.h"
 #include "cli/CLibraryTree.h"
 #include "exchange/CAdlarParser.h"
 #include "exchange/CExportCode.h"
@@ -15,6 +16,7 @@
 #include "search/CSearchRun.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Database.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
 #include "store/modUserLibraryText.h"
@@ -750,13 +752,20 @@ int modCliCommands::Check(CCommandLine& cli, const Arguments& args)
     QString text;
     for (const bool internal : {true, false}) {
         Database* db = internal ? provider.InternalDatabase() : provider.UserDatabase();
-        const QString path = QDir::toNativeSeparators(
-            QFileInfo(internal ? provider.InternalDatabaseName() : provider.UserDatabaseName()).absoluteFilePath());
+        const QString path = db->IsServer()
+                                 ? pgsql::Shown(provider.UserDatabaseName())
+                                 : QDir::toNativeSeparators(QFileInfo(internal ? provider.InternalDatabaseName()
+                                                                               : provider.UserDatabaseName())
+                                                                .absoluteFilePath());
         const QString name = internal ? QStringLiteral("Built-in library") : QStringLiteral("User library");
-        QStringList integrity;
-        auto check = db->OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot, {}, true);
-        for (; !check->Eof(); check->MoveNext())
-            integrity << ZLSIfNull(check->Field(0));
+        // A server keeps its own pages sound; the checks of the items below apply to it as to a file.
+        QStringList integrity{QStringLiteral("ok")};
+        if (!db->IsServer()) {
+            integrity.clear();
+            auto check = db->OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot, {}, true);
+            for (; !check->Eof(); check->MoveNext())
+                integrity << ZLSIfNull(check->Field(0));
+        }
         const bool sound = integrity == QStringList{QStringLiteral("ok")};
         if (!sound) {
             for (const QString& line : std::as_const(integrity))
@@ -827,4 +836,31 @@ int modCliCommands::Check(CCommandLine& cli, const Arguments& args)
         cli.Out(text);
     }
     return problems.isEmpty() ? CCommandLine::Done : CCommandLine::NothingFound;
+}
+
+int modCliCommands::CopyLibrary(CCommandLine& cli, const Arguments& args)
+{
+    QUARRY_PROC("modCliCommands.CopyLibrary");
+    const QString from = args.Positional.at(0);
+    const QString to = args.Positional.at(1);
+    QList<LibraryCopy::TableCount> counts;
+    try {
+        counts = LibraryCopy::Copy(from, to, args.Has(QStringLiteral("replace")));
+    } catch (const CQuarryError& e) {
+        switch (e.Number()) {
+        case QuarryErr::FileNotFound:
+        case QuarryErr::PathNotValid:
+        case QuarryErr::NotALibrary:
+        case QuarryErr::WrongPassword:
+        case pgsql::LoginRefused:
+            throw Failure{CCommandLine::LibraryUnavailable, e.Description()};
+        default:
+            throw Failure{CCommandLine::Refused, e.Description()};
+        }
+    }
+    QString text;
+    for (const LibraryCopy::TableCount& c : std::as_const(counts))
+        text += c.Table + Tab + QString::number(c.Rows) + QLatin1Char('\n');
+    cli.Out(text);
+    return CCommandLine::Done;
 }

@@ -12,6 +12,7 @@ int Search(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Export(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Import(CCommandLine& cli, const CCommandLine::Arguments& args);
 int Check(CCommandLine& cli, const CCommandLine::Arguments& args);
+int CopyLibrary(CCommandLine& cli, const CCommandLine::Arguments& args);
 
 // "built-in", "user" or "both" as a view filter (0, 1, 2); without the option, the view of the options.
 int ViewFilter(const CCommandLine::Arguments& args);

@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "store/CDataProvider.h"
+#include "store/engine/PgServer.h"
 #include "store/modDatabasePaths.h"
 #include "syntax/CRTFSyntax.h"
 #include "syntax/CRtfReader.h"
@@ -46,6 +47,9 @@ QString UserCodeLocationKey()
 // Folders compare as the file system sees them: one trailing separator more or less is the same folder.
 QString Canonical(const QString& folder)
 {
+    // A connection string is no path: its slashes are kept as they are.
+    if (pgsql::IsServerUrl(folder.trimmed()))
+        return folder.trimmed();
     return QDir::cleanPath(QDir::fromNativeSeparators(folder.trimmed()));
 }
 

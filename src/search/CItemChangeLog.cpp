@@ -2,6 +2,7 @@
 
 #include "app/CProcGuard.h"
 #include "store/engine/Database.h"
+#include "store/engine/DialectSql.h"
 #include "store/engine/Recordset.h"
 
 #include <QHash>
@@ -12,6 +13,9 @@
 std::shared_ptr<CItemChangeLog> CItemChangeLog::Watch(Database& db)
 {
     QUARRY_PROC("CItemChangeLog.Watch");
+    // A server reports no rows to a hook: every change, this program's own too, shows in DataVersion instead.
+    if (db.IsServer())
+        return std::make_shared<CItemChangeLog>();
     // One log per connection, kept for the run: a connection's rows are reported to one hook only.
     static QHash<sqlite3*, std::shared_ptr<CItemChangeLog>> logs;
     sqlite3* handle = db.Handle();
@@ -37,6 +41,10 @@ void CItemChangeLog::RowChanged(void* log, int, const char*, const char* table, 
 qint64 CItemChangeLog::DataVersion(Database& db)
 {
     QUARRY_PROC("CItemChangeLog.DataVersion");
+    if (db.IsServer()) {
+        auto rs = db.OpenRecordset(DialectSql::ServerChangeCount(), RecordsetType::Snapshot, {}, true);
+        return rs->Eof() ? -1 : rs->Field(0).toLongLong();
+    }
     auto rs = db.OpenRecordset(QStringLiteral("PRAGMA data_version"), RecordsetType::Snapshot, {}, true);
     return rs->Eof() ? -1 : rs->Field(0).toLongLong();
 }

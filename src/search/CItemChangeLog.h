@@ -16,7 +16,8 @@ class CItemChangeLog
 public:
     // The log of db's connection, watching from now on.
     static std::shared_ptr<CItemChangeLog> Watch(Database& db);
-    // The engine's count of commits made by other connections to db's file, as this connection sees it.
+    // The engine's count of commits made by other connections to db's file, as this connection sees it. On a server
+    // the count moves with every committed change to an item, whoever made it, and the log itself stays empty.
     static qint64 DataVersion(Database& db);
 
     // A place in the log: the rows changed after it are ChangedSince(place).

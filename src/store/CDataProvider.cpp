@@ -8,6 +8,7 @@
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
@@ -95,6 +96,9 @@ std::unique_ptr<Database> CDataProvider::OpenInternal(const QString& path, bool 
 
 QString CDataProvider::ReadOnlyReason(const QString& path)
 {
+    // A server decides what may be written, and says so when a write is refused.
+    if (pgsql::IsServerUrl(path))
+        return QString();
     const QFileInfo info(path);
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -214,17 +218,19 @@ QString CDataProvider::Relocate(const QString& libraryName, const QString& path,
 {
     QUARRY_PROC("CDataProvider.Relocate");
     Prompter& prompter = Prompter::Current();
-    QString lookedIn = QFileInfo(path).absolutePath();
+    // A library on a server is named by its connection string (shown without a password), not by a folder.
+    QString lookedIn = pgsql::IsServerUrl(path) ? pgsql::Shown(path) : QFileInfo(path).absolutePath();
     CQuarryError last = why;
     for (;;) {
         QString text;
+        const QString where =
+            pgsql::IsServerUrl(lookedIn) ? lookedIn : QDir::toNativeSeparators(WithTrailingSeparator(lookedIn));
         if (IsLocationError(last)) {
-            text = QStringLiteral("Quarry could not locate the ") + libraryName + QStringLiteral(" in: ") +
-                   QDir::toNativeSeparators(WithTrailingSeparator(lookedIn));
+            text = QStringLiteral("Quarry could not locate the ") + libraryName + QStringLiteral(" in: ") + where;
         } else {
             CErrHandler::Instance().LogError(last);
-            text = QStringLiteral("Quarry cannot use the ") + libraryName + QStringLiteral(" in: ") +
-                   QDir::toNativeSeparators(WithTrailingSeparator(lookedIn)) + CRLF + last.Description();
+            text = QStringLiteral("Quarry cannot use the ") + libraryName + QStringLiteral(" in: ") + where + CRLF +
+                   last.Description();
         }
         text += CRLF + CRLF +
                 QStringLiteral("Press [OK] to specify a different Code Group location, or [Cancel] to exit the "
@@ -233,14 +239,16 @@ QString CDataProvider::Relocate(const QString& libraryName, const QString& path,
             throw CQuarryError(QuarryErr::EndProgram, QStringLiteral("CDataProvider.OpenDatabases"),
                                QStringLiteral("The user chose to leave the program."));
         const QString picked = prompter.BrowseForFolder(pickerTitle);
-        const QString folder = WithTrailingSeparator(picked);
+        const QString folder = pgsql::IsServerUrl(picked) ? UserLocationSetting(picked) : WithTrailingSeparator(picked);
         try {
             open(folder);
             return folder;
         } catch (const CQuarryError& e) {
             // Any failure asks again, saying what went wrong this time.
             last = e;
-            lookedIn = picked.isEmpty() ? lookedIn : QFileInfo(picked).absoluteFilePath();
+            lookedIn = picked.isEmpty()             ? lookedIn
+                       : pgsql::IsServerUrl(picked) ? pgsql::Shown(picked)
+                                                    : QFileInfo(picked).absoluteFilePath();
         }
     }
 }
@@ -264,7 +272,7 @@ void CDataProvider::RelocateUser(const CQuarryError& why)
     const QString folder =
         Relocate(QStringLiteral("User Code"), m_ucdbPath, why,
                  QStringLiteral("Please select the directory that contains the Quarry User Code you want to use"),
-                 [this](const QString& f) { m_ucdb = OpenUserAsItIs(f + UCDBFileName); });
+                 [this](const QString& f) { m_ucdb = OpenUserAsItIs(UserLibraryIn(f)); });
     SetUCDBPath(folder);
     m_ucdbPath = GetUCDBPath();
 }
@@ -302,7 +310,7 @@ bool CDataProvider::ValidateUserDatabaseLocation(const QString& folder)
 {
     QUARRY_PROC("CDataProvider.ValidateUserDatabaseLocation");
     try {
-        OpenUser(WithTrailingSeparator(folder) + UCDBFileName)->Close();
+        OpenUser(UserLibraryIn(folder))->Close();
         return true;
     } catch (const CQuarryError&) {
         return false;

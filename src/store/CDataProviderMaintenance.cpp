@@ -7,6 +7,7 @@
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 
@@ -80,6 +81,44 @@ void CheckSound(const QString& path, const QString& connect, const QString& proc
         throw CQuarryError(QuarryErr::Damaged, procedure,
                            QStringLiteral("The compacted copy '%1' did not pass the check (%2).")
                                .arg(Native(path), library ? check : QStringLiteral("not a code library")));
+}
+
+// Checks a library on a server with everyone else gone: its tables are there and every item's parent exists.
+bool CheckServerLibrary(const QString& url, QString& message)
+{
+    try {
+        auto db = DbEngine::Instance().OpenDatabase(url, true, true);
+        if (!IsLibrarySchema(*db)) {
+            message = QStringLiteral("'%1' holds no code library.").arg(pgsql::Shown(url));
+            return false;
+        }
+        auto rs =
+            db->OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails i WHERE i.ParentID > 0 AND "
+                                             "i.InternalCodeParent = 0 AND NOT EXISTS (SELECT 1 FROM tblItemDetails "
+                                             "p WHERE p.ItemID = i.ParentID)"),
+                              RecordsetType::Snapshot);
+        const qlonglong orphans = rs->Eof() ? 0 : rs->Field(0).toLongLong();
+        if (orphans > 0) {
+            message = QStringLiteral("%1 item(s) in '%2' belong to an item that is gone. The server's pages are "
+                                     "looked after by its administrator; Quarry changed nothing.")
+                          .arg(orphans)
+                          .arg(pgsql::Shown(url));
+            return false;
+        }
+    } catch (const CQuarryError& e) {
+        message = e.Description();
+        return false;
+    }
+    return true;
+}
+
+// Lets the server reclaim the room of deleted rows and renew its figures; returns the database's size afterwards.
+qint64 CompactServerLibrary(const QString& url)
+{
+    auto db = DbEngine::Instance().OpenDatabase(url, true, false);
+    db->Execute(QStringLiteral("VACUUM ANALYZE"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT pg_database_size(current_database())"), RecordsetType::Snapshot);
+    return rs->Eof() ? 0 : rs->Field(0).toLongLong();
 }
 
 QString BackupPrefix(const QString& path)
@@ -200,6 +239,9 @@ bool CDataProvider::Repair(const QString& path, const QString& connect, QString&
 {
     QUARRY_PROC("CDataProvider.Repair");
     message.clear();
+    // A server keeps its own pages sound; what Quarry can do there is check that the library's tables are whole.
+    if (pgsql::IsServerUrl(path))
+        return CheckServerLibrary(path, message);
     // Another program using the file, or a file that is not there, stops the repair before a copy is made.
     try {
         DbEngine::Instance().OpenDatabase(path, true, true, connect)->Close();
@@ -262,6 +304,8 @@ qint64 CDataProvider::CompactDatabase(const QString& source, const QString& dest
     QUARRY_PROC("CDataProvider.CompactDatabase");
     const QString procedure = QStringLiteral("CDataProvider.CompactDatabase");
     const QString connect = password.isEmpty() ? QString() : QStringLiteral(";PWD=") + password;
+    if (pgsql::IsServerUrl(source) && destination.isEmpty())
+        return CompactServerLibrary(source);
     if (!destination.isEmpty()) {
         DbEngine::Instance().CompactDatabase(source, destination, connect);
         return QFileInfo(destination).size();

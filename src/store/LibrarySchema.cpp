@@ -5,6 +5,8 @@
 #include "app/CQuarryError.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
+#include "store/engine/DialectSql.h"
+#include "store/engine/PgServer.h"
 #include "store/modDatabasePaths.h"
 
 #include <QDir>
@@ -18,6 +20,9 @@ namespace
 // are not read to load the tree. The row id rides along in every index.
 const char* const TreeIndexColumns =
     "(ProcType, ParentID, Declaration, Title, CategoryID, Type, InternalCode, InternalCodeParent)";
+// The schema of a library on a server, counted from 1; and the lock its making is done under.
+constexpr int ServerSchemaVersion = 1;
+constexpr qlonglong ServerSchemaLockKey = 5152525901;
 } // namespace
 
 void CreateLibrarySchema(Database& db)
@@ -73,9 +78,19 @@ void CreateLibrarySchema(Database& db)
         " VersionOfLastAppliedUpdate TEXT,"
         " ReleaseDateOfLastAppliedUpdate DATETIME)",
     };
+    if (db.IsServer())
+        for (const QString& sql : DialectSql::ServerSchemaPrelude())
+            db.Execute(sql);
     for (const char* sql : statements)
         db.Execute(QString::fromLatin1(sql));
     db.Execute(QStringLiteral("CREATE INDEX idxItemTree ON tblItemDetails ") + QLatin1String(TreeIndexColumns));
+    if (db.IsServer()) {
+        // Later versions read this to know what to migrate.
+        db.Execute(QStringLiteral("CREATE TABLE quarry_schema (version INTEGER NOT NULL)"));
+        db.Execute(QStringLiteral("INSERT INTO quarry_schema (version) VALUES (?)"), {ServerSchemaVersion});
+        for (const QString& sql : DialectSql::ServerChangeCounter())
+            db.Execute(sql);
+    }
 }
 
 void UpdateLibrarySchema(Database& db)
@@ -88,14 +103,44 @@ void UpdateLibrarySchema(Database& db)
 bool IsLibrarySchema(const Database& db)
 {
     QUARRY_PROC("LibrarySchema.IsLibrarySchema");
+    // A server folds the names to lower case.
     const QStringList tables = db.TableNames();
-    return tables.contains(QStringLiteral("tblItemDetails")) && tables.contains(QStringLiteral("tblDependencies")) &&
-           tables.contains(QStringLiteral("tblOtherDependencies"));
+    return tables.contains(QStringLiteral("tblItemDetails"), Qt::CaseInsensitive) &&
+           tables.contains(QStringLiteral("tblDependencies"), Qt::CaseInsensitive) &&
+           tables.contains(QStringLiteral("tblOtherDependencies"), Qt::CaseInsensitive);
+}
+
+bool CreateServerLibraryIfMissing(const QString& url)
+{
+    QUARRY_PROC("LibrarySchema.CreateServerLibraryIfMissing");
+    try {
+        auto db = DbEngine::Instance().OpenDatabase(url, false, false);
+        if (IsLibrarySchema(*db))
+            return true;
+        // Two programs starting at once on a new server library: the second waits for the first and then finds
+        // its tables. All or nothing: a failure leaves no half-made schema behind.
+        db->BeginTrans();
+        try {
+            db->Execute(QStringLiteral("SELECT pg_advisory_xact_lock(?::bigint)"), {ServerSchemaLockKey});
+            if (!IsLibrarySchema(*db))
+                CreateLibrarySchema(*db);
+            db->CommitTrans();
+        } catch (...) {
+            db->Rollback();
+            throw;
+        }
+    } catch (const CQuarryError& e) {
+        CErrHandler::Instance().LogError(e);
+        return false;
+    }
+    return true;
 }
 
 bool CreateUserLibraryIfMissing(const QString& path)
 {
     QUARRY_PROC("LibrarySchema.CreateUserLibraryIfMissing");
+    if (pgsql::IsServerUrl(path))
+        return CreateServerLibraryIfMissing(path);
     const QFileInfo target(path);
     if (target.exists())
         return true;

@@ -15,7 +15,10 @@ bool IsLibrarySchema(const Database& db);
 
 // A new user of an installed program gets an empty user library without being asked: made beside path under another
 // name and then given its name, so that a half-made file is never found there, and never in place of a file that is
-// there already (which is left as it is). Returns false when it could not be made; the open that follows says why.
+// there already (which is left as it is). A postgresql:// path names a database on a server that the server's
+// administrator made: its tables are made there on first use. Returns false when it could not be made; the open that follows says why.
 bool CreateUserLibraryIfMissing(const QString& path);
+// The same for a library on a server: its tables are made once, whoever starts first.
+bool CreateServerLibraryIfMissing(const QString& url);
 // The same for the user library the settings name, when the program is installed and the user has chosen no folder.
 void CreateUserLibraryOfNewUser();

@@ -3,10 +3,13 @@
 #include "app/CProcGuard.h"
 #include "app/CRegistry.h"
 #include "app/modInstallPaths.h"
+#include "store/engine/PgServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
 
 const QString ICDBFileName = QStringLiteral("qrryic60.mdb");
 const QString UCDBFileName = QStringLiteral("qrryuc50.mdb");
@@ -41,7 +44,9 @@ QString GetICDBFolder()
 QString GetUCDBPath()
 {
     QUARRY_PROC("modDatabasePaths.GetUCDBPath");
-    return GetUCDBFolder() + UCDBFileName;
+    // A connection string names the library itself, not a folder to find the file in.
+    const QString folder = GetUCDBFolder();
+    return pgsql::IsServerUrl(folder) ? folder : folder + UCDBFileName;
 }
 
 QString GetUCDBFolder()
@@ -106,4 +111,41 @@ QString GetICDBPassword()
 {
     const QVariant v = CRegistry(CRegistry::LocalMachine).GetKeyValue(DatabaseKey(), QStringLiteral("ICPassword"));
     return v.isValid() ? v.toString() : QStringLiteral("58KM");
+}
+
+QString UserLibraryIn(const QString& location)
+{
+    QUARRY_PROC("modDatabasePaths.UserLibraryIn");
+    return pgsql::IsServerUrl(location) ? location : WithTrailingSeparator(location) + UCDBFileName;
+}
+
+QString UserLocationSetting(const QString& typed)
+{
+    QUARRY_PROC("modDatabasePaths.UserLocationSetting");
+    const QString text = typed.trimmed();
+    if (pgsql::IsServerUrl(text))
+        return pgsql::Shown(text);
+    return WithTrailingSeparator(QDir::fromNativeSeparators(text));
+}
+
+QString UserLibraryShown(const QString& path)
+{
+    QUARRY_PROC("modDatabasePaths.UserLibraryShown");
+    if (!pgsql::IsServerUrl(path))
+        return QDir::toNativeSeparators(path);
+    const QUrl url(path);
+    const QUrlQuery query(url);
+    QString server = url.host();
+    if (server.isEmpty())
+        server = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    if (server.isEmpty())
+        server = QStringLiteral("localhost");
+    if (url.port() > 0)
+        server += QLatin1Char(':') + QString::number(url.port());
+    QString database = url.path(QUrl::FullyDecoded);
+    if (database.startsWith(QLatin1Char('/')))
+        database.remove(0, 1);
+    if (database.isEmpty())
+        database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
+    return QStringLiteral("%1 on %2").arg(database.isEmpty() ? QStringLiteral("(default database)") : database, server);
 }

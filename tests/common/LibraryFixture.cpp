@@ -9,8 +9,10 @@
 #include "store/modItemKeys.h"
 #include "syntax/CRTFSyntax.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QUrl>
 
 SettingsSandbox::SettingsSandbox() : m_old(qgetenv("QUARRY_SETTINGS_DIR")), m_had(qEnvironmentVariableIsSet("QUARRY_SETTINGS_DIR"))
 {
@@ -40,16 +42,45 @@ void LibraryFixture::SetUp()
         built = true;
     }
     QFile::copy(templates.path() + QLatin1Char('/') + ICDBFileName, ICPath());
-    QFile::copy(templates.path() + QLatin1Char('/') + UCDBFileName, UCPath());
+    QFile::copy(templates.path() + QLatin1Char('/') + UCDBFileName, Folder() + UCDBFileName);
     QFile::setPermissions(ICPath(), QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(UCPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(Folder() + UCDBFileName, QFile::ReadOwner | QFile::WriteOwner);
     PointSettingsAt(Folder(), Folder());
+    if (m_backend != StoreBackend::Server)
+        return;
+    const QString server = qEnvironmentVariable("QUARRY_TEST_PG");
+    if (server.isEmpty())
+        GTEST_SKIP() << "QUARRY_TEST_PG is not set: no test server (scripts/test.sh starts one)";
+    // A database of its own for each test, so that tests never see each other's rows or numbers.
+    static int made = 0;
+    m_serverDatabase =
+        QStringLiteral("quarry_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    {
+        auto admin = DbEngine::Instance().OpenDatabase(server, false, false);
+        admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+    }
+    QUrl url(server);
+    url.setPath(QLatin1Char('/') + m_serverDatabase);
+    m_serverUrl = url.toString();
+    // Made as the program makes it on first use.
+    ASSERT_TRUE(CreateUserLibraryIfMissing(m_serverUrl));
+    SetUCDBPath(m_serverUrl);
 }
 
 void LibraryFixture::TearDown()
 {
+    if (!m_serverDatabase.isEmpty()) {
+        auto admin = DbEngine::Instance().OpenDatabase(qEnvironmentVariable("QUARRY_TEST_PG"), false, false);
+        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        m_serverDatabase.clear();
+    }
     m_dir.reset();
     m_settings.reset();
+}
+
+std::string BackendName(const ::testing::TestParamInfo<StoreBackend>& info)
+{
+    return info.param == StoreBackend::Server ? "Server" : "File";
 }
 
 QString LibraryFixture::ICPath() const
@@ -59,6 +90,8 @@ QString LibraryFixture::ICPath() const
 
 QString LibraryFixture::UCPath() const
 {
+    if (m_backend == StoreBackend::Server)
+        return m_serverUrl;
     return Folder() + UCDBFileName;
 }
 

@@ -23,6 +23,15 @@ private:
     bool m_had;
 };
 
+// Where a test's user library lives: a file, or a database of its own on the test server that scripts/test.sh starts
+// (its connection string in QUARRY_TEST_PG).
+enum class StoreBackend
+{
+    File,
+    Server
+};
+std::string BackendName(const ::testing::TestParamInfo<StoreBackend>& info);
+
 // Small real library files in a temporary folder: a built-in library keyed with the password and a user library,
 // with the machine settings pointing at them.
 class LibraryFixture : public ::testing::Test
@@ -53,4 +62,23 @@ protected:
 
     std::unique_ptr<SettingsSandbox> m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Chosen before SetUp. A server test is skipped, saying why, when no test server is given.
+    StoreBackend m_backend = StoreBackend::File;
+    // The user library's database on the server, made empty with the schema for each test and dropped after it.
+    QString m_serverUrl;
+    QString m_serverDatabase;
 };
+
+// The same test over a user library in a file and on a server.
+class BackendFixture : public LibraryFixture, public ::testing::WithParamInterface<StoreBackend>
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = GetParam();
+        LibraryFixture::SetUp();
+    }
+};
+
+#define QUARRY_ON_BOTH_BACKENDS(suite)                                                                                \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(StoreBackend::File, StoreBackend::Server), BackendName)

@@ -488,3 +488,42 @@ TEST_F(StartUpTest, AFileGivenOnTheCommandLineStartsTheImportOnItOrIsRefusedByNa
     EXPECT_TRUE(prompter.messages.first().text.startsWith(QStringLiteral("Quarry cannot open ")));
     EXPECT_TRUE(prompter.messages.first().text.contains(QStringLiteral("notes.txt")));
 }
+
+// The user library on show is named in the status bar; one on a server in the title too, by its database and
+// server, never with a password.
+class StartUpOnServerTest : public StartUpTest
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = StoreBackend::Server;
+        StartUpTest::SetUp();
+    }
+};
+
+TEST_F(StartUpOnServerTest, TheTitleAndTheStatusBarNameTheLibraryOnTheServer)
+{
+    CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName"),
+                            QStringLiteral("Ann"), CRegistry::KindText);
+    ASSERT_TRUE(modMain::StartUp());
+    frmQuarry* main = modMain::MainWindow();
+    const QString shown = m_serverDatabase + QStringLiteral(" on ");
+    EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("User Code: ") + shown))
+        << main->windowTitle().toStdString();
+    auto* label = main->findChild<QLabel*>(QStringLiteral("lblUserLibrary"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisibleTo(main));
+    EXPECT_TRUE(label->text().contains(shown)) << label->text().toStdString();
+}
+
+TEST_F(StartUpTest, TheStatusBarNamesTheUserLibraryFileAndTheTitleStaysShort)
+{
+    CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName"),
+                            QStringLiteral("Ann"), CRegistry::KindText);
+    ASSERT_TRUE(modMain::StartUp());
+    frmQuarry* main = modMain::MainWindow();
+    EXPECT_FALSE(main->windowTitle().contains(QStringLiteral("User Code")));
+    auto* label = main->findChild<QLabel*>(QStringLiteral("lblUserLibrary"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(QDir::toNativeSeparators(UCPath()))) << label->text().toStdString();
+}

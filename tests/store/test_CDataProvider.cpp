@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace
@@ -67,7 +68,15 @@ protected:
     ScriptedPrompter prompter;
 };
 
-TEST_F(DataProviderTest, OpensBothLibrariesWithoutAskingAnything)
+// What the store reads alike from a user library in a file and on a server.
+class DataProviderOnBothTest : public BackendFixture
+{
+protected:
+    ScriptedPrompter prompter;
+};
+QUARRY_ON_BOTH_BACKENDS(DataProviderOnBothTest);
+
+TEST_P(DataProviderOnBothTest, OpensBothLibrariesWithoutAskingAnything)
 {
     CDataProvider dp;
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -310,7 +319,7 @@ TEST_F(DataProviderTest, ValidateLocationsLookForTheirOwnFile)
     EXPECT_FALSE(CDataProvider::ValidateDatabaseLocation(onlyIC.path() + QStringLiteral("/none")));
 }
 
-TEST_F(DataProviderTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
+TEST_P(DataProviderOnBothTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
 {
     CDataProvider dp;
     const qint32 id = LibraryFixture::AddRow(*dp.UserDatabase(), ItemType::Category, QStringLiteral("Mine"), -1, false,
@@ -346,7 +355,7 @@ TEST_F(DataProviderTest, CurrentItemSeeksOnceAndSeesOtherHandlesWrites)
     EXPECT_EQ(dp.CurrentItemID(), 9999);
 }
 
-TEST_F(DataProviderTest, LookupsLeaveTheCurrentItemAlone)
+TEST_P(DataProviderOnBothTest, LookupsLeaveTheCurrentItemAlone)
 {
     CDataProvider dp;
     dp.SetCurrentItemDetail(3, true);
@@ -361,7 +370,7 @@ TEST_F(DataProviderTest, LookupsLeaveTheCurrentItemAlone)
     EXPECT_EQ(dp.CurrentItemDetails()->Field(QStringLiteral("Title")).toString(), QStringLiteral("modStrings"));
 }
 
-TEST_F(DataProviderTest, TreeAndChildrenQueriesKeepTheirOrder)
+TEST_P(DataProviderOnBothTest, TreeAndChildrenQueriesKeepTheirOrder)
 {
     CDataProvider dp;
     Database& ic = *dp.InternalDatabase();
@@ -541,7 +550,7 @@ TEST_F(DataProviderTest, UserLibraryBusyAtItsFirstOpenGetsTheIndexLater)
 }
 
 // A look-up reads each column as the row holds it, whatever was read before and whichever columns are asked for.
-TEST_F(DataProviderTest, LookupsReadEveryColumnAsTheRowHoldsIt)
+TEST_P(DataProviderOnBothTest, LookupsReadEveryColumnAsTheRowHoldsIt)
 {
     CDataProvider dp;
     Database& uc = *dp.UserDatabase();
@@ -589,7 +598,7 @@ TEST_F(DataProviderTest, LookupsReadEveryColumnAsTheRowHoldsIt)
     EXPECT_EQ(current->Field(QStringLiteral("DateCreated")).toDateTime(), created);
 }
 
-TEST_F(DataProviderTest, HasDeclarationLooksInTheOtherLibraryToo)
+TEST_P(DataProviderOnBothTest, HasDeclarationLooksInTheOtherLibraryToo)
 {
     CDataProvider dp;
     const qint32 mod = IdOf(*dp.InternalDatabase(), QStringLiteral("modStrings"));
@@ -627,7 +636,7 @@ TEST_F(DataProviderTest, ReservedWordsComeBackInTheirStoredSpelling)
                                                QStringLiteral("String")}));
 }
 
-TEST_F(DataProviderTest, DependenciesByKindOfProcedure)
+TEST_P(DataProviderOnBothTest, DependenciesByKindOfProcedure)
 {
     CDataProvider dp;
     Database& ic = *dp.InternalDatabase();
@@ -682,4 +691,62 @@ TEST_F(DataProviderTest, DependenciesByKindOfProcedure)
     ASSERT_FALSE(other->Eof());
     EXPECT_EQ(other->Field(QStringLiteral("Dependency")).toString(), QStringLiteral("Microsoft Scripting Runtime"));
     EXPECT_TRUE(dp.OtherDependencies(count)->Eof());
+}
+
+// A user library on a server is chosen by its connection string wherever a folder may be given.
+class ServerLocationTest : public DataProviderTest
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = StoreBackend::Server;
+        DataProviderTest::SetUp();
+    }
+};
+
+TEST_F(ServerLocationTest, TheRelocationLoopTakesAConnectionStringAndKeepsNoPassword)
+{
+    QTemporaryDir empty;
+    SetUCDBPath(empty.path() + QLatin1Char('/'));
+    prompter.folders << m_serverUrl + QStringLiteral("&password=secret");
+    CDataProvider dp;
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(dp.UserDatabase()->IsServer());
+    EXPECT_EQ(dp.UserDatabaseName(), GetUCDBPath());
+    EXPECT_TRUE(GetUCDBPath().startsWith(QStringLiteral("postgresql://"))) << GetUCDBPath().toStdString();
+    EXPECT_FALSE(GetUCDBPath().contains(QStringLiteral("secret"))) << "a password is never stored";
+    EXPECT_EQ(GetICDBFolder(), Folder()) << "the built-in library stays where it was";
+}
+
+TEST_F(ServerLocationTest, ALocationIsValidOnlyWhenTheServerHoldsTheDatabase)
+{
+    EXPECT_TRUE(CDataProvider::ValidateUserDatabaseLocation(m_serverUrl));
+    QUrl missing(m_serverUrl);
+    missing.setPath(QStringLiteral("/quarry_no_such_database"));
+    EXPECT_FALSE(CDataProvider::ValidateUserDatabaseLocation(missing.toString()));
+    EXPECT_TRUE(CDataProvider::ValidateUserDatabaseLocation(Folder())) << "a folder still works";
+}
+
+TEST(UserLocation, SettingsAndDisplayNeverCarryAPassword)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* setting;
+        const char* shown;
+    } cases[] = {
+        {"  /srv/code  ", "/srv/code/", "/srv/code/qrryuc50.mdb"},
+        {"postgresql://ann:secret@db.example:5433/team?sslmode=require",
+         "postgresql://ann@db.example:5433/team?sslmode=require", "team on db.example:5433"},
+        {"postgresql:///team?host=/run/pg&password=secret&user=ann", "postgresql:///team?host=/run/pg&user=ann",
+         "team on /run/pg"},
+        {"postgres://db.example", "postgres://db.example", "(default database) on db.example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString setting = UserLocationSetting(QString::fromLatin1(c.typed));
+        EXPECT_EQ(setting, QString::fromLatin1(c.setting));
+        EXPECT_EQ(UserLibraryShown(UserLibraryIn(setting)), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(UserLibraryShown(QString::fromLatin1(c.typed)).contains(QStringLiteral("secret")));
+    }
 }

@@ -51,6 +51,12 @@ class EngineTest : public LibraryFixture
 {
 };
 
+// What a user library does alike in a file and on a server.
+class BothEnginesTest : public BackendFixture
+{
+};
+QUARRY_ON_BOTH_BACKENDS(BothEnginesTest);
+
 // The opening cases: right and wrong password, a plain file where a keyed one is expected, damage, absence.
 TEST_F(EngineTest, OpeningCasesTellEachFailureApart)
 {
@@ -183,7 +189,7 @@ TEST_F(EngineTest, ReadOnlyFileRefusesWrites)
     EXPECT_THROW(db->Execute(QStringLiteral("DELETE FROM tblItemDetails")), CQuarryError);
 }
 
-TEST_F(EngineTest, NewRowNumberIsReadableBeforeSaveAndIsTheOneSaved)
+TEST_P(BothEnginesTest, NewRowNumberIsReadableBeforeSaveAndIsTheOneSaved)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     auto rs = db->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
@@ -204,7 +210,7 @@ TEST_F(EngineTest, NewRowNumberIsReadableBeforeSaveAndIsTheOneSaved)
     rs->CancelUpdate();
 }
 
-TEST_F(EngineTest, ValuesRoundTripWithTheirTypes)
+TEST_P(BothEnginesTest, ValuesRoundTripWithTheirTypes)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     const QDateTime stamp(QDate(2026, 3, 4), QTime(5, 6, 7, 891));
@@ -228,7 +234,7 @@ TEST_F(EngineTest, ValuesRoundTripWithTheirTypes)
     EXPECT_TRUE(none->Eof());
 }
 
-TEST_F(EngineTest, TransactionRollbackUndoesWrites)
+TEST_P(BothEnginesTest, TransactionRollbackUndoesWrites)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     db->BeginTrans();
@@ -244,21 +250,30 @@ TEST_F(EngineTest, TransactionRollbackUndoesWrites)
 }
 
 // Two connections to one user library, as two users on a network share.
-class ConcurrencyTest : public LibraryFixture
+class ConcurrencyTest : public BackendFixture
 {
 protected:
     void SetUp() override
     {
-        LibraryFixture::SetUp();
+        BackendFixture::SetUp();
+        if (IsSkipped())
+            return;
         a = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
         b = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
         a->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title) VALUES ('shared')"));
     }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        BackendFixture::TearDown();
+    }
     std::unique_ptr<Database> a;
     std::unique_ptr<Database> b;
 };
+QUARRY_ON_BOTH_BACKENDS(ConcurrencyTest);
 
-TEST_F(ConcurrencyTest, RowChangedSinceReadGives3197)
+TEST_P(ConcurrencyTest, RowChangedSinceReadGives3197)
 {
     auto ra = a->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
     auto rb = b->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
@@ -284,7 +299,7 @@ TEST_F(ConcurrencyTest, RowChangedSinceReadGives3197)
     EXPECT_EQ(rb->Field(QStringLiteral("Title")).toString(), QStringLiteral("by a"));
 }
 
-TEST_F(ConcurrencyTest, RowLockedByAnotherUserGives3260)
+TEST_P(ConcurrencyTest, RowLockedByAnotherUserGives3260)
 {
     b->BeginTrans();
     b->Execute(QStringLiteral("UPDATE tblItemDetails SET Title = 'b holds the lock' WHERE ItemID = 1"));
@@ -304,7 +319,7 @@ TEST_F(ConcurrencyTest, RowLockedByAnotherUserGives3260)
     EXPECT_EQ(rb->Field(0).toString(), QStringLiteral("by a"));
 }
 
-TEST_F(ConcurrencyTest, RowDeletedByAnotherUserIsReportedNotResurrected)
+TEST_P(ConcurrencyTest, RowDeletedByAnotherUserIsReportedNotResurrected)
 {
     auto ra = a->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
     ra->Seek(QStringLiteral("="), 1);
@@ -315,8 +330,10 @@ TEST_F(ConcurrencyTest, RowDeletedByAnotherUserIsReportedNotResurrected)
 
 // An open checks that the file holds every page its header counts. Another writer's commit that grows the file while
 // that check runs must not make a sound library look damaged: the page count and the size are read under one lock.
-TEST_F(ConcurrencyTest, AWriterGrowingTheFileDuringAnOpenIsNotTakenForDamage)
+TEST_P(ConcurrencyTest, AWriterGrowingTheFileDuringAnOpenIsNotTakenForDamage)
 {
+    if (m_backend == StoreBackend::Server)
+        GTEST_SKIP() << "a server keeps no file of pages to check";
     const int wait = DbEngine::Instance().BusyTimeoutMs();
     DbEngine::Instance().SetBusyTimeoutMs(20);
     bool tried = false;
@@ -345,7 +362,7 @@ TEST_F(ConcurrencyTest, AWriterGrowingTheFileDuringAnOpenIsNotTakenForDamage)
     EXPECT_NE(c, nullptr);
 }
 
-TEST_F(ConcurrencyTest, ExclusiveOpenNeedsEveryoneElseGone)
+TEST_P(ConcurrencyTest, ExclusiveOpenNeedsEveryoneElseGone)
 {
     try {
         DbEngine::Instance().OpenDatabase(UCPath(), true, false);
@@ -501,7 +518,7 @@ TEST_F(EngineTest, ClosingASecondHandleKeepsTheFirstHandlesLocks)
 }
 
 // A row of a table keyed on several columns is deleted and edited by its whole key, never with its siblings.
-TEST_F(EngineTest, RowsOfAManyColumnKeyAreDeletedAndEditedOneByOne)
+TEST_P(BothEnginesTest, RowsOfAManyColumnKeyAreDeletedAndEditedOneByOne)
 {
     auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
     for (int dep : {5, 6, 7})
@@ -526,9 +543,12 @@ TEST_F(EngineTest, RowsOfAManyColumnKeyAreDeletedAndEditedOneByOne)
     rs->Delete();
     EXPECT_EQ(remaining(), QStringList({"5/0", "6/-1", "7/0"}));
 
+    // A file lists the rows in the order they were stored, a server in the key's: the row is looked for.
     auto table = db->OpenRecordset(QStringLiteral("tblDependencies"), RecordsetType::Dynaset);
-    table->MoveLast();
-    ASSERT_EQ(table->Field(QStringLiteral("DependencyID")).toInt(), 6);
+    table->MoveFirst();
+    while (!table->Eof() && table->Field(QStringLiteral("DependencyID")).toInt() != 6)
+        table->MoveNext();
+    ASSERT_FALSE(table->Eof());
     table->Edit();
     table->SetField(QStringLiteral("DependencyID"), 8);
     table->Update();

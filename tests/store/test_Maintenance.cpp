@@ -310,3 +310,68 @@ TEST_F(MaintenanceTest, AFileBeyondSavingIsLeftWithItsCopyAndSaysSo)
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(copies.first()))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("left as it was"))) << message.toStdString();
 }
+
+// The same maintenance on a user library kept on the test server: no file to copy or rebuild, so compaction asks the
+// server to reclaim its room and repair checks what Quarry can check, changing nothing.
+class ServerMaintenanceTest : public MaintenanceTest
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = StoreBackend::Server;
+        MaintenanceTest::SetUp();
+    }
+};
+
+TEST_F(ServerMaintenanceTest, CompactionKeepsEveryItemAndNeedsEveryoneElseGone)
+{
+    provider->OpenDatabases();
+    Database& uc = *provider->UserDatabase();
+    const qint32 cat = AddRow(uc, ItemType::Category, QStringLiteral("Kept"), -1, false, -1, false, false);
+    for (int i = 0; i < 20; ++i)
+        AddRow(uc, ItemType::Procedure, QStringLiteral("Proc%1").arg(i, 2, 10, QLatin1Char('0')), cat, false, cat,
+               false, false);
+    uc.Execute(QStringLiteral("DELETE FROM tblItemDetails WHERE Title > 'Proc09' AND Type = 4"));
+    const auto titles = [&] {
+        auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, true);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT Title FROM tblItemDetails ORDER BY Title"),
+                                    RecordsetType::Snapshot);
+        QStringList list;
+        for (; !rs->Eof(); rs->MoveNext())
+            list << rs->Field(0).toString();
+        return list;
+    };
+    const QStringList before = titles();
+    ASSERT_TRUE(before.contains(QStringLiteral("Proc09")) && !before.contains(QStringLiteral("Proc10")));
+
+    EXPECT_THROW(provider->CompactUCDB(), CQuarryError) << "the program's own connection is still open";
+    provider->CloseDatabases();
+    EXPECT_GT(provider->CompactUCDB(), 0);
+    EXPECT_EQ(titles(), before);
+}
+
+TEST_F(ServerMaintenanceTest, RepairChecksTheItemsAndSaysWhatItFound)
+{
+    QString message;
+    {
+        auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+        const qint32 parent = AddRow(*db, ItemType::Category, QStringLiteral("Parent"), -1, false, -1, false, false);
+        AddRow(*db, ItemType::Procedure, QStringLiteral("Child"), parent, false, parent, false, false);
+    }
+    EXPECT_FALSE(provider->RepairUCDB(message)) << "the program's own connection still holds the library";
+    EXPECT_TRUE(message.contains(QStringLiteral("in use"))) << message.toStdString();
+    provider->CloseDatabases();
+    EXPECT_TRUE(provider->RepairUCDB(message)) << message.toStdString();
+    {
+        auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+        db->Execute(QStringLiteral("DELETE FROM tblItemDetails WHERE Title = 'Parent'"));
+    }
+    EXPECT_FALSE(provider->RepairUCDB(message));
+    EXPECT_TRUE(message.contains(QStringLiteral("1 item(s)"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("password"), Qt::CaseInsensitive));
+    auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, true);
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("SELECT ItemID FROM tblItemDetails WHERE Title = 'Child'"),
+                                   RecordsetType::Snapshot)
+                     ->Eof())
+        << "nothing was removed";
+}

@@ -31,12 +31,14 @@ CItemDetails Details(const QString& title, int type, qint32 parent = -1, bool in
 } // namespace
 
 // The store's writes on a real user library, with the clock and the retry wait in the test's hands.
-class WritingTest : public LibraryFixture
+class WritingFixture : public LibraryFixture
 {
 protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
+        if (IsSkipped())
+            return;
         dp = std::make_unique<CDataProvider>();
         dp->SetClock([this]() { return now; });
         dp->SetRetryWait([this](int ms) {
@@ -83,7 +85,24 @@ protected:
     std::function<void(int)> onWait;
 };
 
-TEST_F(WritingTest, AddsWriteTheirColumnsAndColourTheCode)
+// What depends on how the library locks (a file locks the whole file, a server single rows) or on its file.
+class WritingTest : public WritingFixture
+{
+};
+
+// The writes that behave alike in a file and on a server.
+class WritingOnBothTest : public WritingFixture, public ::testing::WithParamInterface<StoreBackend>
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = GetParam();
+        WritingFixture::SetUp();
+    }
+};
+QUARRY_ON_BOTH_BACKENDS(WritingOnBothTest);
+
+TEST_P(WritingOnBothTest, AddsWriteTheirColumnsAndColourTheCode)
 {
     const qint32 cat = dp->AddCategory(Details(QStringLiteral("Mine"), ItemType::Category), QStringLiteral("ann"));
     EXPECT_EQ(Column(cat, "CategoryID").toInt(), cat);
@@ -112,7 +131,7 @@ TEST_F(WritingTest, AddsWriteTheirColumnsAndColourTheCode)
     EXPECT_TRUE(waits.isEmpty());
 }
 
-TEST_F(WritingTest, UpdatesStampTheEditorAndLeaveWhatTheyAreNotGiven)
+TEST_P(WritingOnBothTest, UpdatesStampTheEditorAndLeaveWhatTheyAreNotGiven)
 {
     const qint32 cat = dp->AddCategory(Details(QStringLiteral("Mine"), ItemType::Category), QStringLiteral("ann"));
     CItemDetails p = Details(QStringLiteral("Tidy"), ItemType::Procedure, cat, false, cat, false);
@@ -142,7 +161,7 @@ TEST_F(WritingTest, UpdatesStampTheEditorAndLeaveWhatTheyAreNotGiven)
 }
 
 // The change check and the write are one step: a save by another user after the check is never overwritten.
-TEST_F(WritingTest, AnUpdateChecksTheStampInsideItsOwnWrite)
+TEST_P(WritingOnBothTest, AnUpdateChecksTheStampInsideItsOwnWrite)
 {
     const qint32 cat = dp->AddCategory(Details(QStringLiteral("Mine"), ItemType::Category), QStringLiteral("ann"));
     dp->SetCurrentItemDetail(cat, false);
@@ -214,7 +233,7 @@ TEST_F(WritingTest, FiveConflictsFailTheWriteAndSaveNothing)
     EXPECT_FALSE(dp->UserDatabase()->InTransaction());
 }
 
-TEST_F(WritingTest, DuplicateChecksLookInBothLibrariesWithTheTitleBound)
+TEST_P(WritingOnBothTest, DuplicateChecksLookInBothLibrariesWithTheTitleBound)
 {
     Database& ic = *dp->InternalDatabase();
     const qint32 strings = IdOf(ic, QStringLiteral("Strings"));
@@ -246,7 +265,7 @@ TEST_F(WritingTest, DuplicateChecksLookInBothLibrariesWithTheTitleBound)
         EXPECT_EQ(k.found, k.expected) << k.name;
 }
 
-TEST_F(WritingTest, DeletingACategoryTakesEverythingFiledUnderItAndTheirBookmarks)
+TEST_P(WritingOnBothTest, DeletingACategoryTakesEverythingFiledUnderItAndTheirBookmarks)
 {
     const QString ann = QStringLiteral("ann");
     const qint32 cat = dp->AddCategory(Details(QStringLiteral("Doomed"), ItemType::Category), ann);
@@ -272,7 +291,7 @@ TEST_F(WritingTest, DeletingACategoryTakesEverythingFiledUnderItAndTheirBookmark
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblDependencies")), 0) << "rows naming deleted items go too";
 }
 
-TEST_F(WritingTest, DeletingAClassTakesItsMembersOnly)
+TEST_P(WritingOnBothTest, DeletingAClassTakesItsMembersOnly)
 {
     const QString ann = QStringLiteral("ann");
     const qint32 cat = dp->AddCategory(Details(QStringLiteral("Cat"), ItemType::Category), ann);
@@ -287,7 +306,7 @@ TEST_F(WritingTest, DeletingAClassTakesItsMembersOnly)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE ItemID IN (?, ?, ?)"), {cat, other, stays}), 3);
 }
 
-TEST_F(WritingTest, BookmarksAreKeptPerUserAndRemovedByExactItem)
+TEST_P(WritingOnBothTest, BookmarksAreKeptPerUserAndRemovedByExactItem)
 {
     const QString note = QStringLiteral("a \"quoted\" note; it's 50% -- done");
     dp->AddUserBookMark(QStringLiteral("ann"), QStringLiteral("aU12"), QStringLiteral("Say \"Hi\""), note);
@@ -320,7 +339,7 @@ TEST_F(WritingTest, BookmarksAreKeptPerUserAndRemovedByExactItem)
 }
 
 // Whatever a user types is stored and read back exactly.
-TEST_F(WritingTest, AwkwardTextIsStoredExactly)
+TEST_P(WritingOnBothTest, AwkwardTextIsStoredExactly)
 {
     QString mess;
     for (int i = 1; i < 600; ++i)
@@ -344,7 +363,8 @@ TEST_F(WritingTest, AwkwardTextIsStoredExactly)
         ASSERT_FALSE(bm->Eof());
         EXPECT_EQ(bm->Field(QStringLiteral("Note")).toString(), text);
     }
-    EXPECT_TRUE(dp->UserDatabase()->TableNames().contains(QStringLiteral("tblItemDetails")));
+    // Still there (a server names it in lower case).
+    EXPECT_TRUE(dp->UserDatabase()->TableNames().contains(QStringLiteral("tblItemDetails"), Qt::CaseInsensitive));
 }
 
 TEST_F(WritingTest, AReadOnlyLibraryRefusesEveryWrite)
@@ -372,7 +392,7 @@ TEST_F(WritingTest, AReadOnlyLibraryRefusesEveryWrite)
 
 // Who may add under, edit and delete what: the creator's read-only mark binds everybody else, up the parents and
 // down the children.
-TEST_F(WritingTest, PermissionsFollowTheCreatorsReadOnlyMark)
+TEST_P(WritingOnBothTest, PermissionsFollowTheCreatorsReadOnlyMark)
 {
     Database& ic = *dp->InternalDatabase();
     const qint32 strings = IdOf(ic, QStringLiteral("Strings"));

@@ -4,6 +4,7 @@
 #include "app/CQuarryError.h"
 #include "store/engine/DbConnection.h"
 #include "store/engine/DialectSql.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 
 #include <sqlite3.h>
@@ -22,7 +23,12 @@ QString Database::Name() const
 
 bool Database::IsOpen() const
 {
-    return m_conn->db != nullptr;
+    return m_conn->db != nullptr || m_conn->pg != nullptr;
+}
+
+bool Database::IsServer() const
+{
+    return m_conn->IsServer();
 }
 
 bool Database::IsReadOnly() const
@@ -50,11 +56,11 @@ void Database::Execute(const QString& sql, const QVariantList& params)
 {
     QUARRY_PROC("Database.Execute");
     m_conn->Require("Database.Execute");
-    dbutil::Statement st(m_conn->db, sql, QStringLiteral("Database.Execute"));
+    dbutil::Statement st(*m_conn, sql, QStringLiteral("Database.Execute"));
     st.Bind(params);
     while (st.Step()) {
     }
-    m_affected = sqlite3_changes(m_conn->db);
+    m_affected = st.Changes();
 }
 
 int Database::RecordsAffected() const
@@ -77,7 +83,7 @@ std::unique_ptr<Recordset> Database::OpenDialectRecordset(const QString& dialect
     QString sql;
     QVariantList params;
     DialectSql::Translate(dialect, sql, params);
-    if (!m_conn->functionsRegistered) {
+    if (!m_conn->functionsRegistered && !m_conn->IsServer()) {
         DialectSql::RegisterFunctions(m_conn->db);
         m_conn->functionsRegistered = true;
     }
@@ -120,7 +126,7 @@ void Database::Rollback()
                            QStringLiteral("You tried to commit or rollback without first beginning a transaction."));
     --m_conn->transactionDepth;
     if (m_conn->transactionDepth == 0) {
-        if (!sqlite3_get_autocommit(m_conn->db))
+        if (m_conn->IsServer() ? pgsql::InTransaction(*m_conn) : !sqlite3_get_autocommit(m_conn->db))
             Execute(QStringLiteral("ROLLBACK"));
     } else {
         Execute(QStringLiteral("ROLLBACK TO nested%1").arg(m_conn->transactionDepth));
@@ -137,6 +143,17 @@ QStringList Database::TableNames() const
 {
     QUARRY_PROC("Database.TableNames");
     m_conn->Require("Database.TableNames");
+    if (m_conn->IsServer()) {
+        // In lower case: the server folds the unquoted names of the schema.
+        dbutil::Statement st(*m_conn,
+                             QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                            "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"),
+                             QStringLiteral("Database.TableNames"));
+        QStringList names;
+        while (st.Step())
+            names << st.Value(0).toString();
+        return names;
+    }
     dbutil::Statement st(m_conn->db,
                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                         "'sqlite_%' ORDER BY name"),

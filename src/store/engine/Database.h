@@ -29,6 +29,8 @@ public:
     bool IsOpen() const;
     bool IsReadOnly() const;
     bool IsExclusive() const;
+    // A library on a database server rather than a file.
+    bool IsServer() const;
     void Close();
 
     // Runs an action statement; params are bound to the "?" marks in order.

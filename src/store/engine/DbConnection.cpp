@@ -2,6 +2,7 @@
 
 #include "app/CQuarryError.h"
 #include "store/engine/DbEngine.h"
+#include "store/engine/PgServer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +23,10 @@ void DbConnection::Close()
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
+    }
+    if (pg) {
+        pgsql::Disconnect(pg);
+        pg = nullptr;
     }
     FileLock::Release(*this);
     transactionDepth = 0;
@@ -119,7 +124,7 @@ QByteArray ReadHead(const DbConnection& conn, int bytes)
 
 void DbConnection::Require(const char* source) const
 {
-    if (!db)
+    if (!db && !pg)
         throw CQuarryError(3420, QString::fromLatin1(source), QStringLiteral("Object invalid or no longer set."));
 }
 
@@ -185,6 +190,23 @@ void Fail(sqlite3* db, int rc, const QString& source)
 
 Statement::Statement(sqlite3* db, const QString& sql, const QString& source) : m_db(db), m_source(source)
 {
+    Prepare(sql);
+}
+
+Statement::Statement(DbConnection& conn, const QString& sql, const QString& source) : m_db(conn.db), m_source(source)
+{
+    if (conn.IsServer()) {
+        m_server = &conn;
+        m_sql = sql;
+        return;
+    }
+    Prepare(sql);
+}
+
+void Statement::Prepare(const QString& sql)
+{
+    sqlite3* db = m_db;
+    const QString& source = m_source;
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
     // Preparing reads the schema, and that read does not wait for another process's commit to end: wait here, as
@@ -202,6 +224,20 @@ Statement::Statement(sqlite3* db, const QString& sql, const QString& source) : m
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
+    pgsql::Free(m_result);
+}
+
+void Statement::RunOnServer() const
+{
+    if (!m_result)
+        m_result = pgsql::RunTranslated(*m_server, m_sql, m_params, m_source);
+}
+
+int Statement::Changes() const
+{
+    if (m_server)
+        return m_result ? pgsql::Changes(m_result) : 0;
+    return sqlite3_changes(m_db);
 }
 
 void Statement::Bind(const QVariantList& params)
@@ -212,6 +248,12 @@ void Statement::Bind(const QVariantList& params)
 
 void Statement::Bind(int index, const QVariant& v)
 {
+    if (m_server) {
+        while (m_params.size() < index)
+            m_params.append(QVariant());
+        m_params[index - 1] = v;
+        return;
+    }
     int rc = SQLITE_OK;
     if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(m_stmt, index);
@@ -262,6 +304,10 @@ void Statement::Bind(int index, const QVariant& v)
 
 bool Statement::Step()
 {
+    if (m_server) {
+        RunOnServer();
+        return ++m_row < pgsql::Rows(m_result);
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -273,28 +319,49 @@ bool Statement::Step()
 
 void Statement::Reset()
 {
+    if (m_server) {
+        pgsql::Free(m_result);
+        m_result = nullptr;
+        m_row = -1;
+        m_params.clear();
+        return;
+    }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
 int Statement::ColumnCount() const
 {
+    if (m_server) {
+        RunOnServer();
+        return pgsql::Columns(m_result);
+    }
     return sqlite3_column_count(m_stmt);
 }
 
 QString Statement::ColumnName(int i) const
 {
+    if (m_server) {
+        RunOnServer();
+        return pgsql::ColumnName(m_result, i);
+    }
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
 QString Statement::DeclType(int i) const
 {
+    if (m_server) {
+        RunOnServer();
+        return pgsql::DeclType(m_result, i);
+    }
     const char* t = sqlite3_column_decltype(m_stmt, i);
     return t ? QString::fromLatin1(t).toUpper() : QString();
 }
 
 QVariant Statement::Value(int i) const
 {
+    if (m_server)
+        return pgsql::Value(m_result, m_row, i);
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, i)));

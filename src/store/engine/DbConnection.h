@@ -7,12 +7,16 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 // The shared state behind one open file: a Database and every Recordset opened on it hold it, so that a
 // recordset left open after its database closed fails cleanly instead of touching freed memory.
 struct DbConnection
 {
     sqlite3* db = nullptr;
+    // A library on a database server instead of a file: exactly one of db and pg is set while open.
+    pg_conn* pg = nullptr;
     QString path;
     bool readOnly = false;
     bool exclusive = false;
@@ -25,6 +29,7 @@ struct DbConnection
 
     void Close();
     void Require(const char* source) const;
+    bool IsServer() const { return pg != nullptr; }
 };
 
 // One lock descriptor per file per process, shared by every handle on that file. Closing any descriptor of a file
@@ -56,6 +61,9 @@ class Statement
 {
 public:
     Statement(sqlite3* db, const QString& sql, const QString& source);
+    // On whichever kind of library conn has open. On a server the statement runs, and its rows are fetched, at the
+    // first Step.
+    Statement(DbConnection& conn, const QString& sql, const QString& source);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -69,12 +77,23 @@ public:
     QString ColumnName(int i) const;
     QString DeclType(int i) const;
     QVariant Value(int i) const;
+    // Rows written by the statement, once it has run.
+    int Changes() const;
     sqlite3_stmt* Raw() const { return m_stmt; }
 
 private:
-    sqlite3* m_db;
+    void Prepare(const QString& sql);
+    void RunOnServer() const;
+
+    sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_source;
+    // A statement on a server: its text, its values, and its rows once run.
+    DbConnection* m_server = nullptr;
+    QString m_sql;
+    QVariantList m_params;
+    mutable pg_result* m_result = nullptr;
+    int m_row = -1;
 };
 
 // Dates are stored as text that sorts and compares exactly, to the millisecond.

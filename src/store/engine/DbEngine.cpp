@@ -4,6 +4,7 @@
 #include "app/CQuarryError.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbConnection.h"
+#include "store/engine/PgServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,6 +160,8 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
                                                  const QString& connect)
 {
     QUARRY_PROC("DbEngine.OpenDatabase");
+    if (pgsql::IsServerUrl(path))
+        return OpenServerDatabase(path, exclusive, readOnly);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
     const QByteArray name = QFile::encodeName(path);
@@ -254,6 +257,14 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
 std::unique_ptr<Database> DbEngine::CreateDatabase(const QString& path, const QString& connect)
 {
     QUARRY_PROC("DbEngine.CreateDatabase");
+    if (pgsql::IsServerUrl(path)) {
+        // The server's administrator makes the database; a new library is one without tables yet.
+        auto db = OpenServerDatabase(path, false, false);
+        if (!db->TableNames().isEmpty())
+            throw CQuarryError(3204, QStringLiteral("DbEngine.CreateDatabase"),
+                               QStringLiteral("Database '%1' already holds tables.").arg(pgsql::Shown(path)));
+        return db;
+    }
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists())
         throw CQuarryError(QuarryErr::PathNotValid, QStringLiteral("DbEngine.CreateDatabase"),
@@ -284,6 +295,10 @@ std::unique_ptr<Database> DbEngine::CreateDatabase(const QString& path, const QS
 void DbEngine::CompactDatabase(const QString& source, const QString& destination, const QString& connect)
 {
     QUARRY_PROC("DbEngine.CompactDatabase");
+    if (pgsql::IsServerUrl(source) || pgsql::IsServerUrl(destination))
+        throw CQuarryError(3251, QStringLiteral("DbEngine.CompactDatabase"),
+                           QStringLiteral("A library on a server is compacted by the server itself (VACUUM), not "
+                                          "copied by Quarry."));
     if (QFileInfo::exists(destination))
         throw CQuarryError(3204, QStringLiteral("DbEngine.CompactDatabase"),
                            QStringLiteral("Database '%1' already exists.").arg(QDir::toNativeSeparators(destination)));
@@ -314,6 +329,10 @@ void DbEngine::CompactDatabase(const QString& source, const QString& destination
 void DbEngine::RepairDatabase(const QString& path, const QString& connect)
 {
     QUARRY_PROC("DbEngine.RepairDatabase");
+    if (pgsql::IsServerUrl(path))
+        throw CQuarryError(3251, QStringLiteral("DbEngine.RepairDatabase"),
+                           QStringLiteral("A library on a server is checked and repaired by the server's "
+                                          "administrator, not by Quarry."));
     const QString password = PasswordOf(connect);
     std::unique_ptr<Database> db;
     try {

@@ -37,7 +37,8 @@ public:
     // derivation protects nothing and would only be paid at every start.
     static constexpr int KeyDerivationRounds = 256;
 
-    // Opens a library file. connect is "" or ";PWD=<password>". Throws CQuarryError: 3024 no such file,
+    // Opens a library file, or a library on a server when path is a postgresql:// connection string (the server
+    // says who may log in; no password is kept here). connect is "" or ";PWD=<password>". Throws CQuarryError: 3024 no such file,
     // 3044 invalid path, 3031 wrong password, 3343 not a library file, 3049 damaged file.
     std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly,
                                            const QString& connect = QString());
@@ -58,6 +59,8 @@ public:
 
 private:
     DbEngine() = default;
+    // A library on a server, named by a postgresql:// connection string.
+    std::unique_ptr<Database> OpenServerDatabase(const QString& url, bool exclusive, bool readOnly);
     QString m_systemDB;
     QString m_defaultUser = QStringLiteral("Admin");
     int m_busyTimeoutMs = 2000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct sqlite3;
@@ -16,6 +17,19 @@ void Translate(const QString& dialect, QString& sql, QVariantList& params);
 // Registers quarry_like(pattern, value) on a connection: letter case ignored (accented letters too), * any run of
 // characters, ? any one character, everything else only itself.
 void RegisterFunctions(sqlite3* db);
+
+// A statement of the program (or one Translate made) in the dialect of a PostgreSQL server: "?" marks numbered,
+// [names] and "names" in the lower case the server folds unquoted names to, a bare User quoted (a reserved word
+// there), and the file engine's column types in a CREATE TABLE (yes/no as integer, dates as timestamps to the
+// millisecond, AUTOINCREMENT as an identity). Literals in single quotes pass unchanged.
+QString ForServer(const QString& sql);
+
+// What a library on a server needs before its tables: the letter-case-blind collation the text columns use, and
+// quarry_like with the same meaning as on a file.
+QStringList ServerSchemaPrelude();
+// On a server, a count that moves whenever anyone commits a change to an item; ServerChangeCount reads it.
+QStringList ServerChangeCounter();
+QString ServerChangeCount();
 
 // The matching itself, for tests and for callers that match in memory.
 bool Like(const QString& value, const QString& pattern);

@@ -39,7 +39,7 @@ Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, 
         // A table name: a table cursor (or the whole table as a set of rows).
         LoadTableInfo(source.trimmed());
         if (m_type != RecordsetType::Table)
-            LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Quoted(m_table)), {});
+            LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(Quoted(m_table), StorageOrder()), {});
         return;
     }
     if (m_type == RecordsetType::Table)
@@ -95,9 +95,60 @@ void Recordset::Throw(long number, const char* source, const QString& text) cons
     throw CQuarryError(number, QString::fromLatin1(source), text);
 }
 
+// The order rows were stored in: a file's row numbers; on a server, which has none, the key.
+QString Recordset::StorageOrder() const
+{
+    if (!m_conn->IsServer())
+        return QStringLiteral("rowid");
+    QStringList keys;
+    for (int k : m_keyColumns)
+        keys << Quoted(m_columns.at(k));
+    return keys.isEmpty() ? QStringLiteral("ctid") : keys.join(QLatin1Char(','));
+}
+
+void Recordset::LoadServerTableInfo(const QString& table)
+{
+    dbutil::Statement info(*m_conn,
+                           QStringLiteral("SELECT a.attname, upper(format_type(a.atttypid, a.atttypmod)), "
+                                          "a.attidentity <> '', coalesce((SELECT k.ord FROM unnest(i.indkey) WITH "
+                                          "ORDINALITY k(attnum, ord) WHERE k.attnum = a.attnum), 0) "
+                                          "FROM pg_attribute a LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND "
+                                          "i.indisprimary WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT "
+                                          "a.attisdropped ORDER BY a.attnum"),
+                           QStringLiteral("Recordset.Open"));
+    info.Bind(1, Quoted(table.toLower()));
+    QMap<int, int> keyByOrdinal;
+    m_autoIncrement = false;
+    while (info.Step()) {
+        const int i = int(m_columns.size());
+        m_columns << info.Value(0).toString();
+        m_declTypes << info.Value(1).toString();
+        m_columnIndex.insert(m_columns.last().toLower(), i);
+        if (info.Value(2).toLongLong() != 0)
+            m_autoIncrement = true;
+        if (info.Value(3).toInt() > 0)
+            keyByOrdinal.insert(info.Value(3).toInt(), i);
+    }
+    m_keyColumns = keyByOrdinal.values();
+    m_pkColumn = m_keyColumns.size() == 1 ? m_keyColumns.first() : -1;
+    if (m_columns.isEmpty())
+        Throw(3078, "Recordset.Open", QStringLiteral("Cannot find the input table or query '%1'.").arg(table));
+    m_table = table;
+    m_index = QStringLiteral("PrimaryKey");
+}
+
 void Recordset::LoadTableInfo(const QString& table)
 {
     m_conn->Require("Recordset.Open");
+    if (m_conn->IsServer()) {
+        m_columns.clear();
+        m_declTypes.clear();
+        m_columnIndex.clear();
+        m_pkColumn = -1;
+        m_keyColumns.clear();
+        LoadServerTableInfo(table);
+        return;
+    }
     // Table names come from the program's own statements, never from the user.
     dbutil::Statement info(m_conn->db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)),
                            QStringLiteral("Recordset.Open"));
@@ -130,7 +181,7 @@ void Recordset::LoadTableInfo(const QString& table)
 void Recordset::LoadAll(const QString& sql, const QVariantList& params)
 {
     m_conn->Require("Recordset.Open");
-    dbutil::Statement st(m_conn->db, sql, QStringLiteral("Recordset.Open"));
+    dbutil::Statement st(*m_conn, sql, QStringLiteral("Recordset.Open"));
     st.Bind(params);
     if (m_columns.isEmpty()) {
         for (int i = 0; i < st.ColumnCount(); ++i) {
@@ -173,11 +224,17 @@ QString Recordset::KeyCondition() const
 bool Recordset::ReadRowByKey(const QVariantList& key, Row& row) const
 {
     m_conn->Require("Recordset.Read");
-    dbutil::Statement st(m_conn->db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Quoted(m_table), KeyCondition()),
+    // On a server the row's version comes with it, for the check on save.
+    dbutil::Statement st(*m_conn,
+                         QStringLiteral("SELECT %1* FROM %2 WHERE %3")
+                             .arg(m_conn->IsServer() ? QStringLiteral("xmin::text AS quarry_row_version, ") : QString(),
+                                  Quoted(m_table), KeyCondition()),
                          QStringLiteral("Recordset.Read"));
     st.Bind(key);
     if (!st.Step())
         return false;
+    if (m_conn->IsServer())
+        m_readVersion = st.Value(0);
     // The set may show fewer columns than the table has: pick them by name.
     row = Row(m_columns.size());
     for (int i = 0; i < st.ColumnCount(); ++i) {
@@ -274,7 +331,7 @@ void Recordset::MoveFirst()
 {
     if (m_type == RecordsetType::Table && !m_tableLoaded)
         LoadAll(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-                    .arg(Quoted(m_table), m_pkColumn >= 0 ? Quoted(m_columns.at(m_pkColumn)) : QStringLiteral("rowid")),
+                    .arg(Quoted(m_table), m_pkColumn >= 0 ? Quoted(m_columns.at(m_pkColumn)) : StorageOrder()),
                 {});
     m_editMode = EditNone;
     m_pos = 0;
@@ -310,7 +367,7 @@ long Recordset::RecordCount() const
 {
     if (m_type == RecordsetType::Table && !m_tableLoaded) {
         m_conn->Require("Recordset.RecordCount");
-        dbutil::Statement st(m_conn->db, QStringLiteral("SELECT count(*) FROM %1").arg(Quoted(m_table)),
+        dbutil::Statement st(*m_conn, QStringLiteral("SELECT count(*) FROM %1").arg(Quoted(m_table)),
                              QStringLiteral("Recordset.RecordCount"));
         return st.Step() ? long(st.Value(0).toLongLong()) : 0;
     }
@@ -333,6 +390,29 @@ void Recordset::Seek(const QString& comparison, const QVariant& key)
     m_conn->Require("Recordset.Seek");
     ++m_seekCount;
     m_editMode = EditNone;
+    if (m_conn->IsServer()) {
+        dbutil::Statement st(*m_conn,
+                             QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                 .arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
+                             QStringLiteral("Recordset.Seek"));
+        st.Bind(1, key);
+        Row row(m_columns.size());
+        const bool found = st.Step();
+        if (found)
+            for (int i = 0; i < m_columns.size(); ++i)
+                row[i] = st.Value(i);
+        m_stored.clear();
+        m_noMatch = !found;
+        m_rows.clear();
+        m_deleted.clear();
+        m_tableLoaded = true;
+        if (found) {
+            m_rows.append(row);
+            m_deleted.append(false);
+        }
+        m_pos = 0;
+        return;
+    }
     if (!m_seekStmt)
         m_seekStmt = std::make_unique<dbutil::Statement>(
             m_conn->db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(Quoted(m_table), Quoted(m_columns.at(m_pkColumn))),
@@ -431,7 +511,16 @@ void Recordset::AddNew()
     m_buffer = Row(m_columns.size());
     m_original = Row();
     m_changed.clear();
-    if (m_autoIncrement && m_pkColumn >= 0 && m_declTypes.value(m_pkColumn).contains(QLatin1String("INT"))) {
+    if (m_conn->IsServer() && m_autoIncrement && m_pkColumn >= 0) {
+        // The server hands the number out now, and never again, whether or not the row is saved.
+        dbutil::Statement st(*m_conn, QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, ?))"),
+                             QStringLiteral("Recordset.AddNew"));
+        st.Bind(1, Quoted(m_table.toLower()));
+        st.Bind(2, m_columns.at(m_pkColumn));
+        st.Step();
+        m_buffer[m_pkColumn] = st.Value(0);
+        m_changed.insert(m_pkColumn);
+    } else if (m_autoIncrement && m_pkColumn >= 0 && m_declTypes.value(m_pkColumn).contains(QLatin1String("INT"))) {
         // The new row's number is known before it is saved: the next one the file would hand out.
         dbutil::Statement st(
             m_conn->db,
@@ -461,6 +550,7 @@ void Recordset::Edit()
     }
     m_rows[m_pos] = fresh;
     m_original = fresh;
+    m_originalVersion = m_readVersion;
     m_buffer = fresh;
     m_changed.clear();
     m_editMode = EditInProgress;
@@ -493,7 +583,6 @@ void Recordset::Update()
         Throw(3020, "Recordset.Update", QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     m_conn->Require("Recordset.Update");
     ReadAllStored();
-    sqlite3* db = m_conn->db;
     if (m_editMode == EditAdd) {
         QStringList cols;
         QStringList marks;
@@ -505,14 +594,23 @@ void Recordset::Update()
             marks << QStringLiteral("?");
             values << m_buffer.at(i);
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(m_table))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(Quoted(m_table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        dbutil::Statement st(db, sql, QStringLiteral("Recordset.Update"));
+        bool keyGiven = true;
+        for (int k : m_keyColumns)
+            keyGiven = keyGiven && m_changed.contains(k);
+        QString sql = cols.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(m_table))
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(Quoted(m_table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        // A server has no last row number to ask for afterwards: the insert returns the key it gave.
+        const bool returning = m_conn->IsServer() && !keyGiven && m_pkColumn >= 0;
+        if (returning)
+            sql += QStringLiteral(" RETURNING ") + Quoted(m_columns.at(m_pkColumn));
+        dbutil::Statement st(*m_conn, sql, QStringLiteral("Recordset.Update"));
         st.Bind(values);
+        QVariant returnedKey;
         try {
-            st.Step();
+            if (st.Step() && returning)
+                returnedKey = st.Value(0);
         } catch (const CQuarryError& e) {
             // Another user took the number this row was given: the same as a row changed under us.
             if (e.Number() == 3022 && m_pkColumn >= 0 && m_changed.contains(m_pkColumn))
@@ -522,11 +620,10 @@ void Recordset::Update()
         }
         if (m_type != RecordsetType::Table) {
             Row row;
-            bool keyGiven = true;
-            for (int k : m_keyColumns)
-                keyGiven = keyGiven && m_changed.contains(k);
-            const QVariantList key = keyGiven ? KeyOf(m_buffer)
-                                              : QVariantList{static_cast<qlonglong>(sqlite3_last_insert_rowid(db))};
+            const QVariantList key =
+                keyGiven    ? KeyOf(m_buffer)
+                : returning ? QVariantList{returnedKey}
+                            : QVariantList{static_cast<qlonglong>(sqlite3_last_insert_rowid(m_conn->db))};
             if (ReadRowByKey(key, row)) {
                 m_rows.append(row);
                 m_deleted.append(false);
@@ -551,7 +648,12 @@ void Recordset::Update()
     QStringList checks;
     checks << KeyCondition();
     values << KeyOf(m_original);
-    for (int i = 0; i < m_columns.size(); ++i) {
+    // A server keeps a version of every row: a save over a row whose version moved on since the edit began fails.
+    if (m_conn->IsServer()) {
+        checks << QStringLiteral("xmin::text = ?");
+        values << m_originalVersion;
+    }
+    for (int i = 0; i < m_columns.size() && !m_conn->IsServer(); ++i) {
         if (m_keyColumns.contains(i))
             continue;
         checks << Quoted(m_columns.at(i)) + QStringLiteral(" IS ?");
@@ -559,11 +661,11 @@ void Recordset::Update()
         values << o;
     }
     dbutil::Statement st(
-        db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Quoted(m_table), sets.join(QLatin1Char(',')), checks.join(QStringLiteral(" AND "))),
+        *m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Quoted(m_table), sets.join(QLatin1Char(',')), checks.join(QStringLiteral(" AND "))),
         QStringLiteral("Recordset.Update"));
     st.Bind(values);
     st.Step();
-    if (sqlite3_changes(db) == 0) {
+    if (st.Changes() == 0) {
         Row probe;
         if (ReadRowByKey(KeyOf(m_original), probe))
             Throw(QuarryErr::RowChanged, "Recordset.Update",
@@ -589,7 +691,7 @@ void Recordset::Delete()
     RequireEdit("Recordset.Delete");
     ReadAllStored();
     const Row current = CurrentRow("Recordset.Delete");
-    dbutil::Statement st(m_conn->db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quoted(m_table), KeyCondition()),
+    dbutil::Statement st(*m_conn, QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quoted(m_table), KeyCondition()),
                          QStringLiteral("Recordset.Delete"));
     st.Bind(KeyOf(current));
     st.Step();

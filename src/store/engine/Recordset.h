@@ -80,6 +80,8 @@ private:
 
     using Row = QVector<QVariant>;
     void LoadTableInfo(const QString& table);
+    void LoadServerTableInfo(const QString& table);
+    QString StorageOrder() const;
     void LoadAll(const QString& sql, const QVariantList& params);
     // Rows are named by their whole primary key, however many columns it has.
     QVariantList KeyOf(const Row& row) const;
@@ -115,6 +117,9 @@ private:
     QString m_index;
     EditMode m_editMode = EditNone;
     Row m_original;
+    // On a server: the version of the row an edit began from, and of the row last read by its key.
+    QVariant m_originalVersion;
+    mutable QVariant m_readVersion;
     Row m_buffer;
     QSet<int> m_changed;
     std::unique_ptr<dbutil::Statement> m_seekStmt;

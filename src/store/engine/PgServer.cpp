@@ -1,0 +1,389 @@
+#include "store/engine/PgServer.h"
+
+#include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
+#include "store/engine/Database.h"
+#include "store/engine/DbConnection.h"
+#include "store/engine/DbEngine.h"
+#include "store/engine/DialectSql.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace
+{
+// Type numbers of the server's built-in types.
+enum : Oid
+{
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    XidOid = 28,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700
+};
+
+// Every open of a library holds this advisory lock, shared; an exclusive open holds it alone.
+constexpr qlonglong LibraryLockKey = 5152525900;
+
+void IgnoreNotice(void*, const char*) {}
+
+bool IsTransactionControl(const QString& sql)
+{
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return head == QLatin1String("BEGIN") || head == QLatin1String("COMMIT") || head == QLatin1String("ROLLBACK") ||
+           head == QLatin1String("SAVEPOINT") || head == QLatin1String("RELEASE") || head == QLatin1String("END");
+}
+
+void Simple(PGconn* conn, const char* sql)
+{
+    PQclear(PQexec(conn, sql));
+}
+
+CQuarryError ErrorOf(const DbConnection& conn, PGresult* result, const QString& source)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = QString::fromLatin1(state ? state : "");
+    QString message = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
+                                                     ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
+                                                     : PQresultErrorMessage(result))
+                             : QString();
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed();
+    const QString where = pgsql::Shown(conn.path);
+    if (code == QLatin1String("55P03") || code == QLatin1String("40001") || code == QLatin1String("40P01"))
+        return CQuarryError(QuarryErr::RowLocked, source,
+                            QStringLiteral("Could not update; currently locked by another user."));
+    if (code == QLatin1String("23505"))
+        return CQuarryError(3022, source,
+                            QStringLiteral("The changes were not made: they would create a duplicate "
+                                           "key (%1).")
+                                .arg(message));
+    if (code == QLatin1String("25006"))
+        return CQuarryError(3027, source, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (code == QLatin1String("42501"))
+        return CQuarryError(QuarryErr::NoPermission, source,
+                            QStringLiteral("The server of '%1' refused: %2").arg(where, message));
+    if (code == QLatin1String("42P01"))
+        return CQuarryError(3078, source, QStringLiteral("Cannot find the input table or query: %1").arg(message));
+    if (code == QLatin1String("53100"))
+        return CQuarryError(3035, source,
+                            QStringLiteral("The server of '%1' is out of disk space: %2").arg(where, message));
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || code.isEmpty() ||
+        PQstatus(conn.pg) != CONNECTION_OK)
+        return CQuarryError(pgsql::ServerNotReachable, source,
+                            QStringLiteral("The server of '%1' cannot be reached: %2").arg(where, message));
+    return CQuarryError(3146, source, QStringLiteral("The server of '%1' reports: %2 (%3)").arg(where, message, code));
+}
+
+QDateTime ReadStamp(const char* text, int length)
+{
+    const QString s = QString::fromLatin1(text, length);
+    const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || s.size() < 19)
+        return QDateTime();
+    QTime time(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.mid(17, 2).toInt());
+    qsizetype i = 19;
+    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
+        QString fraction;
+        for (++i; i < s.size() && s.at(i).isDigit(); ++i)
+            fraction += s.at(i);
+        time = time.addMSecs((fraction + QStringLiteral("000")).left(3).toInt());
+    }
+    int offset = 0;
+    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+        const int sign = s.at(i) == QLatin1Char('-') ? -1 : 1;
+        const QStringList parts = s.mid(i + 1).split(QLatin1Char(':'));
+        offset = sign * (parts.value(0).toInt() * 3600 + parts.value(1).toInt() * 60 + parts.value(2).toInt());
+    }
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(-offset).toLocalTime();
+}
+} // namespace
+
+namespace pgsql
+{
+bool IsServerUrl(const QString& location)
+{
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString Shown(const QString& url)
+{
+    QUrl u(url);
+    if (!u.isValid())
+        return QStringLiteral("postgresql://");
+    u.setPassword(QString());
+    QUrlQuery query(u);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    u.setQuery(query);
+    return u.toString();
+}
+
+PGconn* Connect(const QString& url, int lockTimeoutMs, bool readOnly)
+{
+    QUARRY_PROC("pgsql.Connect");
+    const QString source = QStringLiteral("DbEngine.OpenDatabase");
+    const QByteArray conninfo = url.toUtf8();
+    // A server that does not answer is given up on after a while rather than never.
+    const bool hasTimeout = url.contains(QLatin1String("connect_timeout="));
+    const char* keywords[] = {"dbname", hasTimeout ? nullptr : "connect_timeout", nullptr};
+    const char* values[] = {conninfo.constData(), hasTimeout ? nullptr : "10", nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
+    if (!conn)
+        throw CQuarryError(3007, source, QStringLiteral("Out of memory."));
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        const QString where = Shown(url);
+        if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
+            throw CQuarryError(DatabaseNotFound, source,
+                               QStringLiteral("The library database of '%1' was not found: %2").arg(where, message));
+        if (message.contains(QLatin1String("authentication failed")) ||
+            message.contains(QLatin1String("no password supplied")) || message.contains(QLatin1String("pg_hba.conf")) ||
+            (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist"))) ||
+            message.contains(QLatin1String("permission denied for database")))
+            throw CQuarryError(LoginRefused, source,
+                               QStringLiteral("The server of '%1' refused the login: %2").arg(where, message));
+        throw CQuarryError(ServerNotReachable, source,
+                           QStringLiteral("The server of '%1' cannot be reached: %2").arg(where, message));
+    }
+    PQsetNoticeProcessor(conn, &IgnoreNotice, nullptr);
+    PQsetClientEncoding(conn, "UTF8");
+    const QByteArray setup = QStringLiteral("SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'; "
+                                            "SET extra_float_digits = 3; SET lock_timeout = %1%2")
+                                 .arg(qMax(1, lockTimeoutMs))
+                                 .arg(readOnly ? QStringLiteral("; SET default_transaction_read_only = on") : QString())
+                                 .toUtf8();
+    PGresult* r = PQexec(conn, setup.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    if (!ok) {
+        PQfinish(conn);
+        throw CQuarryError(ServerNotReachable, source,
+                           QStringLiteral("The server of '%1' refused the session: %2").arg(Shown(url), message));
+    }
+    return conn;
+}
+
+QByteArray TextOf(const QVariant& v, bool& isNull, bool& isBinary)
+{
+    isNull = false;
+    isBinary = false;
+    if (!v.isValid() || v.isNull()) {
+        isNull = true;
+        return QByteArray();
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("-1") : QByteArrayLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime dt = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        if (!dt.isValid()) {
+            isNull = true;
+            return QByteArray();
+        }
+        return (dt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("+00")).toLatin1();
+    }
+    case QMetaType::QByteArray:
+        isBinary = true;
+        return v.toByteArray();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+PGresult* Run(DbConnection& conn, const QString& sql, const QVariantList& params, const QString& source)
+{
+    conn.Require("pgsql.Run");
+    const QByteArray text = sql.toUtf8();
+    const int n = int(params.size());
+    const auto count = static_cast<size_t>(n);
+    std::vector<QByteArray> values(count);
+    std::vector<const char*> pointers(count);
+    std::vector<int> lengths(count);
+    std::vector<int> formats(count);
+    for (int i = 0; i < n; ++i) {
+        bool isNull = false;
+        bool isBinary = false;
+        values[size_t(i)] = TextOf(params.at(i), isNull, isBinary);
+        pointers[size_t(i)] = isNull ? nullptr : values[size_t(i)].constData();
+        lengths[size_t(i)] = int(values[size_t(i)].size());
+        formats[size_t(i)] = isBinary ? 1 : 0;
+    }
+    // A failed statement spoils the whole transaction on the server; a file's transaction goes on after one. Inside a
+    // transaction each statement gets a savepoint, so that a failure undoes that statement alone, as with a file.
+    const bool guard = conn.transactionDepth > 0 && !IsTransactionControl(sql);
+    if (guard)
+        Simple(conn.pg, "SAVEPOINT quarry_statement");
+    PGresult* r =
+        PQexecParams(conn.pg, text.constData(), n, nullptr, pointers.data(), lengths.data(), formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (r && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+        if (guard)
+            Simple(conn.pg, "RELEASE SAVEPOINT quarry_statement");
+        return r;
+    }
+    const CQuarryError error = ErrorOf(conn, r, source);
+    PQclear(r);
+    if (guard && PQstatus(conn.pg) == CONNECTION_OK) {
+        Simple(conn.pg, "ROLLBACK TO SAVEPOINT quarry_statement");
+        Simple(conn.pg, "RELEASE SAVEPOINT quarry_statement");
+    }
+    throw error;
+}
+
+PGresult* RunTranslated(DbConnection& conn, const QString& sql, const QVariantList& params, const QString& source)
+{
+    return Run(conn, DialectSql::ForServer(sql), params, source);
+}
+
+void Free(PGresult* result)
+{
+    PQclear(result);
+}
+
+QVariant Value(PGresult* r, int row, int column)
+{
+    if (PQgetisnull(r, row, column))
+        return QVariant();
+    const char* text = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (PQftype(r, column)) {
+    case BoolOid:
+        return QVariant(qlonglong(text[0] == 't' ? -1 : 0));
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
+    case XidOid:
+        return QVariant(QByteArray(text, length).toLongLong());
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        return QVariant(QByteArray(text, length).toDouble());
+    case DateOid:
+    case TimestampOid:
+    case TimestampTzOid:
+        return QVariant(ReadStamp(text, length));
+    case ByteaOid: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(value);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+QString ColumnName(PGresult* r, int column)
+{
+    return QString::fromUtf8(PQfname(r, column));
+}
+
+QString DeclType(PGresult* r, int column)
+{
+    switch (PQftype(r, column)) {
+    case BoolOid:
+        return QStringLiteral("YESNO");
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+        return QStringLiteral("INTEGER");
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        return QStringLiteral("DOUBLE");
+    case DateOid:
+    case TimestampOid:
+    case TimestampTzOid:
+        return QStringLiteral("DATETIME");
+    case ByteaOid:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+int Rows(PGresult* r)
+{
+    return PQntuples(r);
+}
+
+int Columns(PGresult* r)
+{
+    return PQnfields(r);
+}
+
+int Changes(PGresult* r)
+{
+    return QByteArray(PQcmdTuples(r)).toInt();
+}
+
+bool InTransaction(const DbConnection& conn)
+{
+    const PGTransactionStatusType s = PQtransactionStatus(conn.pg);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void Disconnect(PGconn* conn)
+{
+    PQfinish(conn);
+}
+} // namespace pgsql
+
+std::unique_ptr<Database> DbEngine::OpenServerDatabase(const QString& url, bool exclusive, bool readOnly)
+{
+    QUARRY_PROC("DbEngine.OpenServerDatabase");
+    std::unique_ptr<Database> database(new Database());
+    DbConnection& c = *database->m_conn;
+    c.path = url;
+    c.readOnly = readOnly;
+    c.exclusive = exclusive;
+    c.pg = pgsql::Connect(url, m_busyTimeoutMs, readOnly);
+    // As with a file: every open shares the library, and an exclusive open needs everyone else gone.
+    bool taken = false;
+    try {
+        dbutil::Statement lock(c,
+                               exclusive ? QStringLiteral("SELECT pg_try_advisory_lock(?::bigint)")
+                                         : QStringLiteral("SELECT pg_try_advisory_lock_shared(?::bigint)"),
+                               QStringLiteral("DbEngine.OpenDatabase"));
+        lock.Bind(1, LibraryLockKey);
+        taken = lock.Step() && lock.Value(0).toLongLong() != 0;
+    } catch (...) {
+        c.Close();
+        throw;
+    }
+    if (!taken) {
+        c.Close();
+        throw CQuarryError(QuarryErr::InUse, QStringLiteral("DbEngine.OpenDatabase"),
+                           QStringLiteral("Could not use '%1'; library already in use.").arg(pgsql::Shown(url)));
+    }
+    return database;
+}
