@@ -49,16 +49,37 @@ QList<LibraryCopy::TableCount> CopyRows(Database& from, Database& to)
             names << QLatin1Char('[') + rs->FieldName(i) + QLatin1Char(']');
             marks << QStringLiteral("?");
         }
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        // Many rows to a statement: a server is then not waited for once a row. The bound values of one statement
+        // stay well under what either engine takes.
+        const int columns = int(names.size());
+        const int perStatement = qBound(1, 900 / qMax(1, columns), 200);
+        const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const auto insertOf = [&](int rows) {
+            QStringList all;
+            for (int i = 0; i < rows; ++i)
+                all << row;
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, names.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+        };
+        const QString fullInsert = insertOf(perStatement);
         qlonglong copied = 0;
+        QVariantList values;
+        int pending = 0;
+        const auto flush = [&] {
+            if (pending == 0)
+                return;
+            to.Execute(pending == perStatement ? fullInsert : insertOf(pending), values);
+            copied += pending;
+            values.clear();
+            pending = 0;
+        };
         for (; !rs->Eof(); rs->MoveNext()) {
-            QVariantList values;
-            for (int i = 0; i < rs->FieldCount(); ++i)
+            for (int i = 0; i < columns; ++i)
                 values << rs->Field(i);
-            to.Execute(insert, values);
-            ++copied;
+            if (++pending == perStatement)
+                flush();
         }
+        flush();
         const qlonglong expected = CountOf(from, table);
         const qlonglong found = CountOf(to, table);
         if (copied != expected || found != expected)

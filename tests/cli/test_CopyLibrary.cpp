@@ -102,6 +102,32 @@ TEST_F(CopyLibraryTest, AFileGoesToTheServerAndBackWithEveryRowAsItWas)
     EXPECT_GT(AddRow(*db, ItemType::Category, QStringLiteral("New"), -1, false, -1, false, false), 5);
 }
 
+// Rows go many to a statement: a library of several statements' worth, and a last statement that is not full.
+TEST_F(CopyLibraryTest, ALibraryOfManyRowsGoesAcrossWhole)
+{
+    {
+        auto db = DbEngine::Instance().OpenDatabase(source, false, false);
+        db->BeginTrans();
+        const qint32 cat = AddRow(*db, ItemType::Category, QStringLiteral("Many"), -1, false, -1, false, false);
+        for (int i = 0; i < 457; ++i) {
+            const qint32 id = AddRow(*db, ItemType::Procedure, QStringLiteral("P%1").arg(i), cat, false, cat, false,
+                                     false, false, 1, QStringLiteral("Sub P%1()\r\nEnd Sub").arg(i));
+            db->Execute(QStringLiteral("INSERT INTO tblDependencies (ItemID, DependencyID, InternalDependency) "
+                                       "VALUES (?, ?, 0)"),
+                        {id, id - 1});
+        }
+        db->CommitTrans();
+    }
+    const QStringList rows = Rows(source);
+    const Ran up = Quarry({QStringLiteral("copy-library"), source, m_serverUrl});
+    ASSERT_EQ(up.status, 0) << up.err.toStdString();
+    EXPECT_EQ(Rows(m_serverUrl), rows);
+    const QString back = Folder() + QStringLiteral("back.mdb");
+    const Ran down = Quarry({QStringLiteral("copy-library"), m_serverUrl, back});
+    ASSERT_EQ(down.status, 0) << down.err.toStdString();
+    EXPECT_EQ(Rows(back), rows);
+}
+
 TEST_F(CopyLibraryTest, ATargetThatHoldsRowsIsLeftAsItWasUnlessReplaceIsGiven)
 {
     const QString back = Folder() + QStringLiteral("back.mdb");
