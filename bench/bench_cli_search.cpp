@@ -2,6 +2,7 @@
 // same run: the command as a whole process (start, both libraries opened, the search, the rows printed), and the
 // window's result list filling from the same search, the first time in a session (its word index built) and after.
 #include "bench_common.h"
+#include "bench_server.h"
 
 #include "search/CSearchRun.h"
 #include "search/ucQueryResults.h"
@@ -61,12 +62,18 @@ int RunCommand(const QStringList& args)
 }
 
 // The whole command, process start to end, with the settings naming the large library.
+// "server" 1: the same library on the server of QUARRY_BENCH_PG.
+QString LibraryOf(const benchmark::State& state, int argument)
+{
+    return state.range(argument) != 0 ? LargeServerLibrary() : LargeUserLibraryFolder();
+}
+
 void BM_CliSearch(benchmark::State& state)
 {
     try {
         const CliCase& c = CliCases[state.range(0)];
         // Points the settings (shared with the command through the environment) at the libraries.
-        auto provider = OpenBenchProvider(LargeUserLibraryFolder());
+        auto provider = OpenBenchProvider(LibraryOf(state, 1));
         provider.reset();
         const QStringList args = CommandOf(c);
         int lines = RunCommand(args); // the files in the page cache
@@ -78,7 +85,11 @@ void BM_CliSearch(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_CliSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSearch)
+    ->ArgNames({"words", "server"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The window's search of the same words: the result list filled, sorted and shown. /1 is a window's first search of
 // the session (the word index of the user library built in it); /0 a later one.
@@ -87,7 +98,7 @@ void BM_CliSearch_Window(benchmark::State& state)
     try {
         const CliCase& c = CliCases[state.range(0)];
         const bool first = state.range(1) != 0;
-        auto provider = OpenBenchProvider(LargeUserLibraryFolder());
+        auto provider = OpenBenchProvider(LibraryOf(state, 2));
         const CSearchRun::Criteria criteria = CriteriaOf(c);
         std::unique_ptr<ucQueryResults> results;
         const auto fresh = [&]() {
@@ -118,5 +129,9 @@ void BM_CliSearch_Window(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_CliSearch_Window)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSearch_Window)
+    ->ArgNames({"words", "first", "server"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

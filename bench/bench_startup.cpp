@@ -4,6 +4,7 @@
 // by QUARRY_EXIT_WHEN_SHOWN to print the moment of their first event-loop turn after the window is shown and leave.
 // Times are wall-clock from just before the start to that moment; "exit_ms" runs on until the process has ended.
 #include "bench_common.h"
+#include "bench_server.h"
 
 #include "app/CRegistry.h"
 #include "store/engine/Database.h"
@@ -129,6 +130,19 @@ void BM_StartUp(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
+
+// The large user library on a server ("server" 1) beside the same library in a file ("server" 0), in the same run.
+void BM_StartUpServer(benchmark::State& state)
+{
+    try {
+        const bool server = state.range(1) != 0;
+        const QString file = LargeUserLibraryFolder();
+        const StartUpSettings settings(server ? LargeServerLibrary() : file);
+        Measure(state, settings.Folder(), server ? QString() : file + UCDBFileName);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
 } // namespace
 
 BENCHMARK(BM_StartUp)
@@ -137,6 +151,13 @@ BENCHMARK(BM_StartUp)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+BENCHMARK(BM_StartUpServer)
+    ->ArgNames({"cold", "server"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
