@@ -7,6 +7,7 @@
 #include "store/engine/DbEngine.h"
 #include "store/engine/DialectSql.h"
 #include "store/engine/PgServer.h"
+#include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
 
 #include <QDir>
@@ -20,9 +21,44 @@ namespace
 // are not read to load the tree. The row id rides along in every index.
 const char* const TreeIndexColumns =
     "(ProcType, ParentID, Declaration, Title, CategoryID, Type, InternalCode, InternalCodeParent)";
-// The schema of a library on a server, counted from 1; and the lock its making is done under.
-constexpr int ServerSchemaVersion = 1;
+// The schema of a library on a server, counted from 1; and the lock its making and its updates are done under.
+// 2: the tree's first rows come from an index of their own.
+constexpr int ServerSchemaVersion = 2;
 constexpr qlonglong ServerSchemaLockKey = 5152525901;
+// A server keeps no row id in its indexes and does not filter the tree index as the file's engine does: the rows the
+// tree reads at start (categories, classes, modules, and items under a built-in parent) get a partial index that
+// holds every column the tree reads, in the tree's order.
+const char* const ServerTreeTopIndex =
+    "CREATE INDEX IF NOT EXISTS idxItemTreeTop ON tblItemDetails (ProcType, ParentID, Declaration, Title) "
+    "INCLUDE (ItemID, CategoryID, Type, InternalCode, InternalCodeParent) "
+    "WHERE Type IN (0, 3, 5) OR InternalCodeParent <> 0";
+
+int ServerSchemaVersionOf(Database& db)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT max(version) FROM quarry_schema"), RecordsetType::Snapshot);
+    return rs->Eof() || rs->Field(0).isNull() ? 0 : rs->Field(0).toInt();
+}
+
+// Brings a server library made by an earlier version up to this one, once, under the schema lock: two programs
+// starting at once do it once between them. A library of a later version is left as it is.
+void UpdateServerSchema(Database& db)
+{
+    if (ServerSchemaVersionOf(db) >= ServerSchemaVersion)
+        return;
+    db.BeginTrans();
+    try {
+        db.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(?::bigint)"), {ServerSchemaLockKey});
+        const int version = ServerSchemaVersionOf(db);
+        if (version < 2)
+            db.Execute(QLatin1String(ServerTreeTopIndex));
+        if (version < ServerSchemaVersion)
+            db.Execute(QStringLiteral("UPDATE quarry_schema SET version = ?"), {ServerSchemaVersion});
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
 } // namespace
 
 void CreateLibrarySchema(Database& db)
@@ -85,6 +121,7 @@ void CreateLibrarySchema(Database& db)
         db.Execute(QString::fromLatin1(sql));
     db.Execute(QStringLiteral("CREATE INDEX idxItemTree ON tblItemDetails ") + QLatin1String(TreeIndexColumns));
     if (db.IsServer()) {
+        db.Execute(QLatin1String(ServerTreeTopIndex));
         // Later versions read this to know what to migrate.
         db.Execute(QStringLiteral("CREATE TABLE quarry_schema (version INTEGER NOT NULL)"));
         db.Execute(QStringLiteral("INSERT INTO quarry_schema (version) VALUES (?)"), {ServerSchemaVersion});
@@ -96,6 +133,10 @@ void CreateLibrarySchema(Database& db)
 void UpdateLibrarySchema(Database& db)
 {
     QUARRY_PROC("LibrarySchema.UpdateLibrarySchema");
+    if (db.IsServer()) {
+        UpdateServerSchema(db);
+        return;
+    }
     db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idxItemTree ON tblItemDetails ") +
                QLatin1String(TreeIndexColumns));
 }

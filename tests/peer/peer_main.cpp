@@ -178,8 +178,19 @@ int Check(const QStringList& args)
         // Nothing written that nobody reported.
         doubled += int(notes.count(QLatin1Char(';'))) > int(it.value().size()) ? 1 : 0;
     }
-    auto check = db.OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot);
-    const QString integrity = check->Field(0).toString();
+    QString integrity;
+    if (db.IsServer()) {
+        // A server keeps its pages sound itself; what can go wrong here is an item whose parent is gone.
+        auto orphans = db.OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM tblItemDetails i WHERE i.ParentID > 0 AND i.InternalCodeParent = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM tblItemDetails p WHERE p.ItemID = i.ParentID)"),
+            RecordsetType::Snapshot);
+        const qlonglong n = orphans->Field(0).toLongLong();
+        integrity = n == 0 ? QStringLiteral("ok") : QStringLiteral("%1-orphans").arg(n);
+    } else {
+        auto check = db.OpenRecordset(QStringLiteral("PRAGMA integrity_check"), RecordsetType::Snapshot);
+        integrity = check->Field(0).toString();
+    }
     std::printf("operations %d retries %d conflicts %d failed %d lost %d doubled %d integrity %s\n", operations,
                 retries, conflicts, failed, lost, doubled, qPrintable(integrity));
     return (lost == 0 && doubled == 0 && integrity == QLatin1String("ok")) ? 0 : 4;

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "app/CQuarryError.h"
+#include "store/CDataProvider.h"
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
@@ -177,13 +178,39 @@ TEST_F(ServerOpenTest, FirstUseMakesTheSchemaOnceWithItsVersion)
               1);
     auto version = db->OpenRecordset(QStringLiteral("SELECT version FROM quarry_schema"), RecordsetType::Snapshot);
     ASSERT_EQ(version->RecordCount(), 1);
-    EXPECT_EQ(version->Field(0).toInt(), 1);
+    EXPECT_EQ(version->Field(0).toInt(), 2);
     // Yes/no columns hold -1 and 0, and dates keep their milliseconds.
     auto row = db->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
     row->Seek(QStringLiteral("="), 1);
     ASSERT_FALSE(row->NoMatch());
     EXPECT_EQ(row->Field(QStringLiteral("ReadOnly")).toInt(), 0);
     EXPECT_THROW(DbEngine::Instance().CreateDatabase(UCPath()), CQuarryError);
+}
+
+// A library made by an earlier version is brought up to this one when the program opens it; one made by a later
+// version is left as it is.
+TEST_F(ServerOpenTest, AnEarlierSchemaIsUpdatedWhenOpenedAndALaterOneLeftAlone)
+{
+    struct Case
+    {
+        int stored;
+        int after;
+        bool treeTopIndex;
+    } cases[] = {{1, 2, true}, {99, 99, false}};
+    for (const Case& c : cases) {
+        {
+            auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+            db->Execute(QStringLiteral("DROP INDEX idxItemTreeTop"));
+            db->Execute(QStringLiteral("UPDATE quarry_schema SET version = ?"), {c.stored});
+        }
+        std::make_unique<CDataProvider>().reset();
+        auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, true);
+        auto version = db->OpenRecordset(QStringLiteral("SELECT version FROM quarry_schema"), RecordsetType::Snapshot);
+        EXPECT_EQ(version->Field(0).toInt(), c.after) << c.stored;
+        auto index = db->OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'idxitemtreetop'"), RecordsetType::Snapshot);
+        EXPECT_EQ(index->Field(0).toInt(), c.treeTopIndex ? 1 : 0) << c.stored;
+    }
 }
 
 // The program's statements in the server's dialect: only marks outside literals are numbered, names fold to the
