@@ -618,13 +618,15 @@ void frmOptions::BrowseFolder(QComboBox* box, bool internal)
     const QString title = internal ? QStringLiteral("Please select the Adlar Code location")
                                    : QStringLiteral("Please select the User Code location");
     for (;;) {
-        const QString folder = prompter.BrowseForFolder(title, box->currentText());
+        const QString folder = internal ? prompter.BrowseForFolder(title, box->currentText())
+                                        : prompter.BrowseForLibraryLocation(title, box->currentText());
         if (folder.isEmpty())
             return;
         const bool valid = internal ? CDataProvider::ValidateDatabaseLocation(folder)
                                     : CDataProvider::ValidateUserDatabaseLocation(folder);
         if (valid) {
-            box->setCurrentText(QDir::toNativeSeparators(WithTrailingSeparator(folder)));
+            box->setCurrentText(pgsql::IsServerUrl(folder) ? folder
+                                                           : QDir::toNativeSeparators(WithTrailingSeparator(folder)));
             return;
         }
         prompter.MsgBox(internal
@@ -686,6 +688,11 @@ void frmOptions::WriteHistory(QComboBox* box, const QString& key, const QString&
     const CRegistry registry;
     const CRegistry::BatchScope batch;
     registry.DeleteKey(key);
-    for (int i = 0; i < box->count() && i < HistoryLength; ++i)
-        registry.SetKeyValue(key + QStringLiteral("\\%1").arg(i), valueName, box->itemText(i), CRegistry::KindText);
+    // A connection string is kept as the setting keeps it: without a password.
+    for (int i = 0; i < box->count() && i < HistoryLength; ++i) {
+        const QString entry = box->itemText(i);
+        registry.SetKeyValue(key + QStringLiteral("\\%1").arg(i), valueName,
+                             pgsql::IsServerUrl(entry.trimmed()) ? UserLocationSetting(entry) : entry,
+                             CRegistry::KindText);
+    }
 }

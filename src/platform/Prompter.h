@@ -41,6 +41,12 @@ public:
     virtual int MsgBox(const QString& text, int style, const QString& title = QString(), int helpTopic = 0) = 0;
     // A folder picker; returns the folder without a trailing separator, or empty text on cancel.
     virtual QString BrowseForFolder(const QString& title, const QString& startFolder = QString()) = 0;
+    // Where a user library is: a folder as above, or the connection string of a library on a server
+    // ("postgresql://..."). Pickers that know no servers offer the folder only.
+    virtual QString BrowseForLibraryLocation(const QString& title, const QString& startFolder = QString())
+    {
+        return BrowseForFolder(title, startFolder);
+    }
     // File pickers; empty text on cancel. filter is "Name (*.ext)|*.ext|..." as the program's tables hold it.
     virtual QString OpenFileName(const QString& title, const QString& filter, const QString& folder) = 0;
     virtual QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) = 0;

@@ -238,7 +238,9 @@ QString CDataProvider::Relocate(const QString& libraryName, const QString& path,
         if (prompter.MsgBox(text, Msg::OKCancel | Msg::HelpButton, QString(), HelpTopicLocateCode) == Msg::Cancel)
             throw CQuarryError(QuarryErr::EndProgram, QStringLiteral("CDataProvider.OpenDatabases"),
                                QStringLiteral("The user chose to leave the program."));
-        const QString picked = prompter.BrowseForFolder(pickerTitle);
+        // A user library may also be on a server; the built-in one is always a file.
+        const QString picked = libraryName == QLatin1String("User Code") ? prompter.BrowseForLibraryLocation(pickerTitle)
+                                                                          : prompter.BrowseForFolder(pickerTitle);
         const QString folder = pgsql::IsServerUrl(picked) ? UserLocationSetting(picked) : WithTrailingSeparator(picked);
         try {
             open(folder);

@@ -228,3 +228,35 @@ TEST_F(OptionsTest, AChangedLocationReopensBothLibrariesAndShowsTheItemAgain)
     EXPECT_EQ(history.value(0), QDir::toNativeSeparators(other));
     EXPECT_EQ(history.value(1), QStringLiteral("/old/0/"));
 }
+
+// The user library moved onto a server from the options: the picker hands over a connection string, and neither the
+// setting nor the list of earlier locations keeps its password.
+class OptionsOnServerTest : public OptionsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_backend = StoreBackend::Server;
+        OptionsTest::SetUp();
+    }
+    // The window starts on the library file; the server's library is where it goes.
+    void BeforeOpen() override { SetUCDBPath(Folder()); }
+};
+
+TEST_F(OptionsOnServerTest, AConnectionStringPickedIsOpenedAndKeptWithoutItsPassword)
+{
+    ASSERT_FALSE(provider->UserDatabase()->IsServer());
+    prompter.folders << m_serverUrl + QStringLiteral("&password=secret");
+    RunOptions([&](frmOptions& d) {
+        d.cmdBrowseUserCode->click();
+        EXPECT_TRUE(prompter.messages.isEmpty()) << "the server's library is a valid location";
+        return ClickOK(d);
+    });
+    EXPECT_TRUE(provider->UserDatabase()->IsServer());
+    EXPECT_EQ(GetUCDBPath().toStdString(), m_serverUrl.toStdString());
+    const QStringList history = History(QStringLiteral("UserCodeLocation"));
+    ASSERT_FALSE(history.isEmpty());
+    EXPECT_EQ(history.first().toStdString(), m_serverUrl.toStdString());
+    for (const QString& entry : history)
+        EXPECT_FALSE(entry.contains(QStringLiteral("secret"))) << entry.toStdString();
+}

@@ -363,6 +363,11 @@ public:
         pickerTitles << title;
         return CQtPrompter().BrowseForFolder(title, startFolder);
     }
+    QString BrowseForLibraryLocation(const QString& title, const QString& startFolder) override
+    {
+        pickerTitles << title;
+        return CQtPrompter().BrowseForLibraryLocation(title, startFolder);
+    }
 };
 
 // What the user sees and does in a folder picker: reads its title, types the folder and clicks Choose once. A click
@@ -526,4 +531,41 @@ TEST_F(StartUpTest, TheStatusBarNamesTheUserLibraryFileAndTheTitleStaysShort)
     auto* label = main->findChild<QLabel*>(QStringLiteral("lblUserLibrary"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().contains(QDir::toNativeSeparators(UCPath()))) << label->text().toStdString();
+}
+
+// The user library is not where the settings say; in the picker the user types the team's server library instead of
+// choosing a folder, and the window opens on it.
+TEST_F(StartUpOnServerTest, ALibraryOnAServerIsTypedIntoThePickerOfTheRelocationLoop)
+{
+    CRegistry().SetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName"),
+                            QStringLiteral("Ann"), CRegistry::KindText);
+    QTemporaryDir empty;
+    SetUCDBPath(empty.path() + QLatin1Char('/'));
+    FolderPickerPrompter picker;
+    // A second message would mean the server was not taken: leave then rather than ask for ever.
+    picker.answers << Msg::OK << Msg::Cancel;
+    bool offered = false;
+    bool enabledWhenTyped = false;
+    CModalRunner::SetScript([&](QDialog& d) {
+        auto* url = d.findChild<QLineEdit*>(QStringLiteral("txtServerLibrary"));
+        auto* use = d.findChild<QPushButton*>(QStringLiteral("cmdUseServer"));
+        if (url && use && url->isVisibleTo(&d)) {
+            offered = !use->isEnabled();
+            QTest::keyClicks(url, m_serverUrl);
+            enabledWhenTyped = use->isEnabled();
+            QTest::mouseClick(use, Qt::LeftButton);
+        }
+        return d.result();
+    });
+    const bool started = modMain::StartUp();
+    CModalRunner::SetScript({});
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(offered) << "Use Server waits for a connection string";
+    EXPECT_TRUE(enabledWhenTyped);
+    EXPECT_EQ(picker.messages.size(), 1);
+    EXPECT_EQ(picker.pickerTitles.value(0),
+              QStringLiteral("Please select the directory that contains the Quarry User Code you want to use"));
+    EXPECT_TRUE(modMain::DataProvider()->UserDatabase()->IsServer());
+    EXPECT_EQ(GetUCDBPath().toStdString(), m_serverUrl.toStdString());
+    EXPECT_TRUE(modMain::MainWindow()->windowTitle().contains(m_serverDatabase));
 }

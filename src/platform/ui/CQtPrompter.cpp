@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,28 +116,80 @@ int CQtPrompter::MsgBox(const QString& text, int style, const QString& title, in
     return choices.size() > 1 ? choices.last().answer : Msg::OK;
 }
 
+namespace
+{
 // The title is said inside the picker, where it shows on every desktop (a window manager may draw no caption). A
 // typed folder gets no list of completions: while that list is open it takes the first click on Choose for itself.
-QString CQtPrompter::BrowseForFolder(const QString& title, const QString& startFolder)
+// With a server row, a connection string typed there is taken with "Use Server" instead of a folder.
+QString PickLocation(QWidget* owner, const QString& title, const QString& startFolder, bool serverRow)
 {
-    QDialog box(Owner());
+    QDialog box(owner);
     box.setObjectName(QStringLiteral("frmBrowseForFolder"));
     box.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&box);
     auto* caption = new QLabel(title, &box);
     caption->setWordWrap(true);
     layout->addWidget(caption);
-    auto* picker = new QFileDialog(&box, title, startFolder);
+    const bool startsOnServer = startFolder.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+                                startFolder.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    auto* picker = new QFileDialog(&box, title, startsOnServer ? QString() : startFolder);
     picker->setWindowFlags(Qt::Widget);
     picker->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
     picker->setFileMode(QFileDialog::Directory);
     if (auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         name->setCompleter(nullptr);
     layout->addWidget(picker);
+    QString server;
+    if (serverRow) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("Or a library on a PostgreSQL &server:"), &box);
+        auto* url = new QLineEdit(&box);
+        url->setObjectName(QStringLiteral("txtServerLibrary"));
+        url->setPlaceholderText(QStringLiteral("postgresql://host/database"));
+        url->setToolTip(QStringLiteral("A connection string without a password: the server's password file, service "
+                                       "file or environment supplies it."));
+        if (startsOnServer)
+            url->setText(startFolder);
+        label->setBuddy(url);
+        auto* use = new QPushButton(QStringLiteral("Use Server"), &box);
+        use->setObjectName(QStringLiteral("cmdUseServer"));
+        const auto enable = [url, use] {
+            const QString text = url->text().trimmed();
+            use->setEnabled(text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+                            text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive));
+        };
+        enable();
+        QObject::connect(url, &QLineEdit::textChanged, use, enable);
+        QObject::connect(use, &QPushButton::clicked, &box, [&box, &server, url] {
+            server = url->text().trimmed();
+            box.done(QDialog::Accepted);
+        });
+        QObject::connect(url, &QLineEdit::returnPressed, use, [use] {
+            if (use->isEnabled())
+                use->click();
+        });
+        row->addWidget(label);
+        row->addWidget(url, 1);
+        row->addWidget(use);
+        layout->addLayout(row);
+    }
     QObject::connect(picker, &QFileDialog::finished, &box, &QDialog::done);
     if (CModalRunner::Exec(box) != QDialog::Accepted)
         return QString();
+    if (!server.isEmpty())
+        return server;
     return picker->selectedFiles().value(0);
+}
+} // namespace
+
+QString CQtPrompter::BrowseForFolder(const QString& title, const QString& startFolder)
+{
+    return PickLocation(Owner(), title, startFolder, false);
+}
+
+QString CQtPrompter::BrowseForLibraryLocation(const QString& title, const QString& startFolder)
+{
+    return PickLocation(Owner(), title, startFolder, true);
 }
 
 QString CQtPrompter::OpenFileName(const QString& title, const QString& filter, const QString& folder)

@@ -10,6 +10,7 @@ class CQtPrompter : public Prompter
 public:
     int MsgBox(const QString& text, int style, const QString& title = QString(), int helpTopic = 0) override;
     QString BrowseForFolder(const QString& title, const QString& startFolder = QString()) override;
+    QString BrowseForLibraryLocation(const QString& title, const QString& startFolder = QString()) override;
     QString OpenFileName(const QString& title, const QString& filter, const QString& folder) override;
     QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override;
     QString SaveFileNameAt(const QString& title, const QString& filter, const QString& suggested,
