@@ -6,6 +6,7 @@
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
 #include "store/engine/DialectSql.h"
+#include "store/engine/PgServer.h"
 #include "store/engine/Recordset.h"
 
 #include <QUrl>
@@ -185,6 +186,53 @@ TEST_F(ServerOpenTest, FirstUseMakesTheSchemaOnceWithItsVersion)
     ASSERT_FALSE(row->NoMatch());
     EXPECT_EQ(row->Field(QStringLiteral("ReadOnly")).toInt(), 0);
     EXPECT_THROW(DbEngine::Instance().CreateDatabase(UCPath()), CQuarryError);
+}
+
+// The server restarted, or the session ended by its administrator, while the program stays open: outside a
+// transaction the next statement finds a new session, with the library's lock taken again; inside one the loss is
+// reported (nothing of the transaction is kept), and once it is rolled back the library goes on.
+TEST_F(ServerOpenTest, ALostSessionIsTakenUpAgainOutsideATransaction)
+{
+    auto db = DbEngine::Instance().OpenDatabase(UCPath(), false, false);
+    const auto endSession = [&db] {
+        const qlonglong pid =
+            db->OpenRecordset(QStringLiteral("SELECT pg_backend_pid()"), RecordsetType::Snapshot)->Field(0).toLongLong();
+        auto admin = DbEngine::Instance().OpenDatabase(qEnvironmentVariable("QUARRY_TEST_PG"), false, false);
+        // Waits until the session is gone.
+        admin->Execute(QStringLiteral("SELECT pg_terminate_backend(?::int, 10000)"), {pid});
+    };
+    const auto count = [&db](const char* title) {
+        return db
+            ->OpenRecordset(QStringLiteral("SELECT count(*) FROM tblItemDetails WHERE Title = ?"),
+                            RecordsetType::Snapshot, {QString::fromLatin1(title)})
+            ->Field(0)
+            .toInt();
+    };
+
+    endSession();
+    db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title) VALUES ('after')"));
+    EXPECT_EQ(count("after"), 1);
+    try {
+        DbEngine::Instance().OpenDatabase(UCPath(), true, false);
+        ADD_FAILURE() << "an exclusive open succeeded beside the new session";
+    } catch (const CQuarryError& e) {
+        EXPECT_EQ(e.Number(), QuarryErr::InUse) << e.Description().toStdString();
+    }
+
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title) VALUES ('lost')"));
+    endSession();
+    try {
+        db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title) VALUES ('lost too')"));
+        ADD_FAILURE() << "a statement of a lost transaction ran";
+    } catch (const CQuarryError& e) {
+        EXPECT_EQ(e.Number(), pgsql::ServerNotReachable) << e.Description().toStdString();
+    }
+    db->Rollback();
+    db->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title) VALUES ('again')"));
+    EXPECT_EQ(count("lost"), 0);
+    EXPECT_EQ(count("lost too"), 0);
+    EXPECT_EQ(count("again"), 1);
 }
 
 // A library made by an earlier version is brought up to this one when the program opens it; one made by a later

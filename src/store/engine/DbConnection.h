@@ -25,6 +25,8 @@ struct DbConnection
     quint64 lockDev = 0;
     quint64 lockIno = 0;
     int transactionDepth = 0;
+    // A server session's wait for another connection's lock, kept for a new session after a lost one.
+    int lockTimeoutMs = 0;
     bool functionsRegistered = false;  // the dialect's functions (quarry_like) on this connection
 
     void Close();

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <vector>
 
 namespace
@@ -131,6 +132,23 @@ QString Shown(const QString& url)
     return u.toString();
 }
 
+// What every session of ours is set to; the server's refusal, or nothing.
+static QString SetUpSession(PGconn* conn, int lockTimeoutMs, bool readOnly)
+{
+    PQsetNoticeProcessor(conn, &IgnoreNotice, nullptr);
+    PQsetClientEncoding(conn, "UTF8");
+    const QByteArray setup = QStringLiteral("SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'; "
+                                            "SET extra_float_digits = 3; SET lock_timeout = %1%2")
+                                 .arg(qMax(1, lockTimeoutMs))
+                                 .arg(readOnly ? QStringLiteral("; SET default_transaction_read_only = on") : QString())
+                                 .toUtf8();
+    PGresult* r = PQexec(conn, setup.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    return ok ? QString() : message;
+}
+
 PGconn* Connect(const QString& url, int lockTimeoutMs, bool readOnly)
 {
     QUARRY_PROC("pgsql.Connect");
@@ -159,23 +177,54 @@ PGconn* Connect(const QString& url, int lockTimeoutMs, bool readOnly)
         throw CQuarryError(ServerNotReachable, source,
                            QStringLiteral("The server of '%1' cannot be reached: %2").arg(where, message));
     }
-    PQsetNoticeProcessor(conn, &IgnoreNotice, nullptr);
-    PQsetClientEncoding(conn, "UTF8");
-    const QByteArray setup = QStringLiteral("SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'; "
-                                            "SET extra_float_digits = 3; SET lock_timeout = %1%2")
-                                 .arg(qMax(1, lockTimeoutMs))
-                                 .arg(readOnly ? QStringLiteral("; SET default_transaction_read_only = on") : QString())
-                                 .toUtf8();
-    PGresult* r = PQexec(conn, setup.constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    PQclear(r);
-    if (!ok) {
+    const QString refused = SetUpSession(conn, lockTimeoutMs, readOnly);
+    if (!refused.isEmpty()) {
         PQfinish(conn);
         throw CQuarryError(ServerNotReachable, source,
-                           QStringLiteral("The server of '%1' refused the session: %2").arg(Shown(url), message));
+                           QStringLiteral("The server of '%1' refused the session: %2").arg(Shown(url), refused));
     }
     return conn;
+}
+
+// A session that the server ended (a restart, its administrator) while nothing of ours was under way is replaced
+// before the next statement, so that a window left open goes on. Inside a transaction it is not: the statements
+// before the loss are gone, and the caller must hear of it and roll back; the next statement after that reconnects.
+static void TakeUpLostSession(DbConnection& conn, const QString& source)
+{
+    if (conn.transactionDepth > 0)
+        return;
+    // Between statements nothing of ours is pending: whatever the socket holds is the server's farewell (its last
+    // message, then the end of the stream), which only shows when it is read.
+    for (int reads = 0; reads < 8 && PQstatus(conn.pg) == CONNECTION_OK; ++reads) {
+        pollfd waiting{PQsocket(conn.pg), POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0 || PQconsumeInput(conn.pg) == 0)
+            break;
+    }
+    if (PQstatus(conn.pg) == CONNECTION_OK)
+        return;
+    PQreset(conn.pg);
+    const QString where = Shown(conn.path);
+    if (PQstatus(conn.pg) != CONNECTION_OK)
+        throw CQuarryError(ServerNotReachable, source,
+                           QStringLiteral("The server of '%1' cannot be reached: %2")
+                               .arg(where, QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()));
+    const QString refused = SetUpSession(conn.pg, conn.lockTimeoutMs, conn.readOnly);
+    if (!refused.isEmpty())
+        throw CQuarryError(ServerNotReachable, source,
+                           QStringLiteral("The server of '%1' refused the session: %2").arg(where, refused));
+    if (!TakeLibraryLock(conn))
+        throw CQuarryError(QuarryErr::InUse, source,
+                           QStringLiteral("Could not use '%1'; library already in use.").arg(where));
+}
+
+bool TakeLibraryLock(DbConnection& conn)
+{
+    dbutil::Statement lock(conn,
+                           conn.exclusive ? QStringLiteral("SELECT pg_try_advisory_lock(?::bigint)")
+                                          : QStringLiteral("SELECT pg_try_advisory_lock_shared(?::bigint)"),
+                           QStringLiteral("DbEngine.OpenDatabase"));
+    lock.Bind(1, LibraryLockKey);
+    return lock.Step() && lock.Value(0).toLongLong() != 0;
 }
 
 QByteArray TextOf(const QVariant& v, bool& isNull, bool& isBinary)
@@ -220,6 +269,7 @@ QByteArray TextOf(const QVariant& v, bool& isNull, bool& isBinary)
 PGresult* Run(DbConnection& conn, const QString& sql, const QVariantList& params, const QString& source)
 {
     conn.Require("pgsql.Run");
+    TakeUpLostSession(conn, source);
     const QByteArray text = sql.toUtf8();
     const int n = int(params.size());
     const auto count = static_cast<size_t>(n);
@@ -366,16 +416,12 @@ std::unique_ptr<Database> DbEngine::OpenServerDatabase(const QString& url, bool 
     c.path = url;
     c.readOnly = readOnly;
     c.exclusive = exclusive;
+    c.lockTimeoutMs = m_busyTimeoutMs;
     c.pg = pgsql::Connect(url, m_busyTimeoutMs, readOnly);
     // As with a file: every open shares the library, and an exclusive open needs everyone else gone.
     bool taken = false;
     try {
-        dbutil::Statement lock(c,
-                               exclusive ? QStringLiteral("SELECT pg_try_advisory_lock(?::bigint)")
-                                         : QStringLiteral("SELECT pg_try_advisory_lock_shared(?::bigint)"),
-                               QStringLiteral("DbEngine.OpenDatabase"));
-        lock.Bind(1, LibraryLockKey);
-        taken = lock.Step() && lock.Value(0).toLongLong() != 0;
+        taken = pgsql::TakeLibraryLock(c);
     } catch (...) {
         c.Close();
         throw;

@@ -402,15 +402,7 @@ void Recordset::Seek(const QString& comparison, const QVariant& key)
             for (int i = 0; i < m_columns.size(); ++i)
                 row[i] = st.Value(i);
         m_stored.clear();
-        m_noMatch = !found;
-        m_rows.clear();
-        m_deleted.clear();
-        m_tableLoaded = true;
-        if (found) {
-            m_rows.append(row);
-            m_deleted.append(false);
-        }
-        m_pos = 0;
+        HoldSought(found, row);
         return;
     }
     if (!m_seekStmt)
@@ -447,6 +439,11 @@ void Recordset::Seek(const QString& comparison, const QVariant& key)
         throw;
     }
     m_stored = std::move(stored);
+    HoldSought(found, row);
+}
+
+void Recordset::HoldSought(bool found, const Row& row)
+{
     m_noMatch = !found;
     m_rows.clear();
     m_deleted.clear();

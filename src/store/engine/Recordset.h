@@ -89,6 +89,8 @@ private:
     bool ReadRowByKey(const QVariantList& key, Row& row) const;
     int ColumnIndex(const QString& name) const;
     const Row& CurrentRow(const char* source) const;
+    // After a seek: the set holds the row found, or nothing.
+    void HoldSought(bool found, const Row& row);
     void RequireEdit(const char* source) const;
     void SkipDeletedForward();
     [[noreturn]] void Throw(long number, const char* source, const QString& text) const;
