@@ -96,7 +96,7 @@ std::unique_ptr<Database> CDataProvider::OpenInternal(const QString& path, bool 
 
 QString CDataProvider::ReadOnlyReason(const QString& path)
 {
-    // A server decides what may be written, and says so when a write is refused.
+    // A server says itself what may be written there (asked once the library is open).
     if (pgsql::IsServerUrl(path))
         return QString();
     const QFileInfo info(path);
@@ -115,11 +115,37 @@ QString CDataProvider::ReadOnlyReason(const QString& path)
     return QString();
 }
 
+namespace
+{
+// Why this session may not write to a library on a server, or nothing when it may.
+QString ServerReadOnlyReason(Database& db)
+{
+    auto rs = db.OpenRecordset(
+        QStringLiteral("SELECT current_user, pg_is_in_recovery() OR current_setting('transaction_read_only') = 'on', "
+                       "has_table_privilege('tblitemdetails', 'INSERT') AND has_table_privilege('tblitemdetails', "
+                       "'UPDATE') AND has_table_privilege('tblitemdetails', 'DELETE')"),
+        RecordsetType::Snapshot);
+    if (rs->Eof())
+        return QString();
+    if (rs->Field(1).toBool())
+        return QStringLiteral("the server only reads (a standby or a read-only server)");
+    if (!rs->Field(2).toBool())
+        return QStringLiteral("the server lets the login '%1' only read it").arg(rs->Field(0).toString());
+    return QString();
+}
+} // namespace
+
 std::unique_ptr<Database> CDataProvider::OpenUserAsItIs(const QString& path)
 {
     QUARRY_PROC("CDataProvider.OpenUserAsItIs");
-    const QString reason = ReadOnlyReason(path);
+    QString reason = ReadOnlyReason(path);
     auto db = OpenUser(path, !reason.isEmpty());
+    if (reason.isEmpty() && db->IsServer()) {
+        // What may be written there is the server's to say: asked once, at open.
+        reason = ServerReadOnlyReason(*db);
+        if (!reason.isEmpty())
+            db = OpenUser(path, true);
+    }
     if (reason.isEmpty()) {
         try {
             UpdateLibrarySchema(*db);

@@ -11,9 +11,11 @@
 #include "store/modDatabasePaths.h"
 #include "store/modItemKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <QUrlQuery>
 #include <sqlite3.h>
 
 namespace
@@ -716,6 +718,62 @@ TEST_F(ServerLocationTest, TheRelocationLoopTakesAConnectionStringAndKeepsNoPass
     EXPECT_TRUE(GetUCDBPath().startsWith(QStringLiteral("postgresql://"))) << GetUCDBPath().toStdString();
     EXPECT_FALSE(GetUCDBPath().contains(QStringLiteral("secret"))) << "a password is never stored";
     EXPECT_EQ(GetICDBFolder(), Folder()) << "the built-in library stays where it was";
+}
+
+// A user library on a server that this login may only read, or a server that only reads (a standby), opens
+// read-only and says why, as a read-only file does.
+TEST_F(ServerLocationTest, ALibraryTheServerLetsUsOnlyReadOpensReadOnly)
+{
+    const QString reader = QStringLiteral("quarry_reader_%1").arg(QCoreApplication::applicationPid());
+    struct Case
+    {
+        const char* name;
+        QStringList setUp;
+        QString user;
+        QString reason;
+    } cases[] = {
+        {"a login that may only read",
+         {QStringLiteral("CREATE ROLE %1 LOGIN").arg(reader),
+          QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(reader),
+          QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(reader)},
+         reader,
+         QStringLiteral("the server lets the login '%1' only read it").arg(reader)},
+        {"a server that only reads",
+         {QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(m_serverDatabase)},
+         QString(),
+         QStringLiteral("the server only reads (a standby or a read-only server)")},
+    };
+    for (const Case& c : cases) {
+        {
+            auto admin = DbEngine::Instance().OpenDatabase(m_serverUrl, false, false);
+            for (const QString& sql : c.setUp)
+                admin->Execute(sql);
+        }
+        QUrl url(m_serverUrl);
+        if (!c.user.isEmpty()) {
+            QUrlQuery query(url);
+            query.removeAllQueryItems(QStringLiteral("user"));
+            query.addQueryItem(QStringLiteral("user"), c.user);
+            url.setQuery(query);
+        }
+        SetUCDBPath(url.toString());
+        {
+            CDataProvider dp;
+            EXPECT_TRUE(prompter.messages.isEmpty()) << c.name;
+            EXPECT_TRUE(dp.UserReadOnly()) << c.name;
+            EXPECT_EQ(dp.UserReadOnlyReason().toStdString(), c.reason.toStdString());
+            try {
+                dp.UserDatabase()->Execute(QStringLiteral("DELETE FROM tblItemDetails"));
+                ADD_FAILURE() << c.name << ": a write went through";
+            } catch (const CQuarryError& e) {
+                EXPECT_EQ(e.Number(), QuarryErr::ReadOnly) << c.name << ": " << e.Description().toStdString();
+            }
+        }
+    }
+    auto admin = DbEngine::Instance().OpenDatabase(m_serverUrl, false, false);
+    admin->Execute(QStringLiteral("SET default_transaction_read_only = off"));
+    admin->Execute(QStringLiteral("DROP OWNED BY %1").arg(reader));
+    admin->Execute(QStringLiteral("DROP ROLE %1").arg(reader));
 }
 
 TEST_F(ServerLocationTest, ALocationIsValidOnlyWhenTheServerHoldsTheDatabase)
