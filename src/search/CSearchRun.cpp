@@ -125,7 +125,9 @@ std::unique_ptr<Recordset> CSearchRun::UserQuery(Database& db, const Criteria& c
     const QString sql =
         query.UserSql(c.Fields, c.SearchText, c.WholeWords, c.CategoryID, DbBool(c.InternalCategory), c.Filters);
     QString dialect = sql;
-    if (index) {
+    // A library on a server is searched there, whole: building the index would bring every item's text over the
+    // network, and again after any change a teammate commits.
+    if (index && !db.IsServer()) {
         if (index->Stale(&db))
             index->Build(db);
         QVector<qint32> candidates;

@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 
 #include "search/CItemChangeLog.h"
+#include "search/CSearchIndex.h"
+#include "search/CSearchRun.h"
 #include "search/CTitleIndex.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
@@ -82,5 +84,27 @@ TEST_P(IndexFreshnessTest, AChangeCommittedAfterTheIndexWasReadMakesItStale)
     EXPECT_TRUE(titles.isEmpty());
     writer->CommitTrans();
     EXPECT_TRUE(index.Stale(nullptr, reader.get()));
+}
+
+// A search with a word index: over a file the index is built and narrows the query; over a server the query runs
+// there whole, and nothing is read to build an index (that would bring every item's text over the network, and again
+// after every change any teammate saves). Both find the same items.
+TEST_P(IndexFreshnessTest, TheWordIndexIsBuiltOverAFileAndLeftAloneOverAServer)
+{
+    reader->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Type, Code) VALUES ('Opener', 2, ?)"),
+                    {QStringLiteral("Open \"a.txt\" For Binary As #1")});
+    reader->Execute(QStringLiteral("INSERT INTO tblItemDetails (Title, Type, Code) VALUES ('Writer', 2, ?)"),
+                    {QStringLiteral("Print #1, x")});
+    CSearchRun::Criteria criteria;
+    criteria.Fields = {QStringLiteral("Title"), QStringLiteral("[Code]")};
+    criteria.SearchText = QStringLiteral("binary");
+    CSearchIndex index;
+    auto found = CSearchRun::UserQuery(*reader, criteria, &index);
+    ASSERT_NE(found, nullptr);
+    QStringList titles;
+    for (; !found->Eof(); found->MoveNext())
+        titles << found->Field(QStringLiteral("Title")).toString();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Opener")});
+    EXPECT_EQ(index.IsBuilt(), m_backend == StoreBackend::File);
 }
 } // namespace
