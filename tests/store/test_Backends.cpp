@@ -235,6 +235,20 @@ TEST_F(ServerOpenTest, ALostSessionIsTakenUpAgainOutsideATransaction)
     EXPECT_EQ(count("again"), 1);
 }
 
+// A connection closed is gone from the library at once: an exclusive open right after it is not refused because the
+// server had not yet dropped the closed session's share (as copy-library does after making the schema).
+TEST_F(ServerOpenTest, AnExclusiveOpenRightAfterAClosedOneIsGranted)
+{
+    for (int i = 0; i < 300; ++i) {
+        DbEngine::Instance().OpenDatabase(UCPath(), false, false)->Close();
+        try {
+            DbEngine::Instance().OpenDatabase(UCPath(), true, false)->Close();
+        } catch (const CQuarryError& e) {
+            FAIL() << "round " << i << ": " << e.Description().toStdString();
+        }
+    }
+}
+
 // A library made by an earlier version is brought up to this one when the program opens it; one made by a later
 // version is left as it is.
 TEST_F(ServerOpenTest, AnEarlierSchemaIsUpdatedWhenOpenedAndALaterOneLeftAlone)

@@ -404,6 +404,12 @@ bool InTransaction(const DbConnection& conn)
 
 void Disconnect(PGconn* conn)
 {
+    // The server ends a closed session in its own time; until then the session's share of the library would still
+    // be held, and an exclusive open made right after this (ours or anyone's) refused. Let go of it first, and wait
+    // for the answer.
+    const PGTransactionStatusType state = PQtransactionStatus(conn);
+    if (PQstatus(conn) == CONNECTION_OK && (state == PQTRANS_IDLE || state == PQTRANS_INTRANS))
+        Simple(conn, "SELECT pg_advisory_unlock_all()");
     PQfinish(conn);
 }
 } // namespace pgsql
