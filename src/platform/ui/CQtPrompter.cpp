@@ -130,8 +130,12 @@ QString PickLocation(QWidget* owner, const QString& title, const QString& startF
     auto* caption = new QLabel(title, &box);
     caption->setWordWrap(true);
     layout->addWidget(caption);
-    const bool startsOnServer = startFolder.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-                                startFolder.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    // The store tells connection strings apart the same way; this layer does not reach the store.
+    const auto isConnectionString = [](const QString& text) {
+        return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+               text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    };
+    const bool startsOnServer = isConnectionString(startFolder);
     auto* picker = new QFileDialog(&box, title, startsOnServer ? QString() : startFolder);
     picker->setWindowFlags(Qt::Widget);
     picker->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
@@ -153,10 +157,8 @@ QString PickLocation(QWidget* owner, const QString& title, const QString& startF
         label->setBuddy(url);
         auto* use = new QPushButton(QStringLiteral("Use Server"), &box);
         use->setObjectName(QStringLiteral("cmdUseServer"));
-        const auto enable = [url, use] {
-            const QString text = url->text().trimmed();
-            use->setEnabled(text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-                            text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive));
+        const auto enable = [url, use, isConnectionString] {
+            use->setEnabled(isConnectionString(url->text().trimmed()));
         };
         enable();
         QObject::connect(url, &QLineEdit::textChanged, use, enable);

@@ -212,19 +212,20 @@ static void TakeUpLostSession(DbConnection& conn, const QString& source)
     if (!refused.isEmpty())
         throw CQuarryError(ServerNotReachable, source,
                            QStringLiteral("The server of '%1' refused the session: %2").arg(where, refused));
-    if (!TakeLibraryLock(conn))
-        throw CQuarryError(QuarryErr::InUse, source,
-                           QStringLiteral("Could not use '%1'; library already in use.").arg(where));
+    TakeLibraryLock(conn);
 }
 
-bool TakeLibraryLock(DbConnection& conn)
+void TakeLibraryLock(DbConnection& conn)
 {
+    const QString source = QStringLiteral("DbEngine.OpenDatabase");
     dbutil::Statement lock(conn,
                            conn.exclusive ? QStringLiteral("SELECT pg_try_advisory_lock(?::bigint)")
                                           : QStringLiteral("SELECT pg_try_advisory_lock_shared(?::bigint)"),
-                           QStringLiteral("DbEngine.OpenDatabase"));
+                           source);
     lock.Bind(1, LibraryLockKey);
-    return lock.Step() && lock.Value(0).toLongLong() != 0;
+    if (!lock.Step() || lock.Value(0).toLongLong() == 0)
+        throw CQuarryError(QuarryErr::InUse, source,
+                           QStringLiteral("Could not use '%1'; library already in use.").arg(Shown(conn.path)));
 }
 
 QByteArray TextOf(const QVariant& v, bool& isNull, bool& isBinary)
@@ -425,17 +426,11 @@ std::unique_ptr<Database> DbEngine::OpenServerDatabase(const QString& url, bool 
     c.lockTimeoutMs = m_busyTimeoutMs;
     c.pg = pgsql::Connect(url, m_busyTimeoutMs, readOnly);
     // As with a file: every open shares the library, and an exclusive open needs everyone else gone.
-    bool taken = false;
     try {
-        taken = pgsql::TakeLibraryLock(c);
+        pgsql::TakeLibraryLock(c);
     } catch (...) {
         c.Close();
         throw;
-    }
-    if (!taken) {
-        c.Close();
-        throw CQuarryError(QuarryErr::InUse, QStringLiteral("DbEngine.OpenDatabase"),
-                           QStringLiteral("Could not use '%1'; library already in use.").arg(pgsql::Shown(url)));
     }
     return database;
 }

@@ -27,9 +27,9 @@ QString Shown(const QString& url);
 // Connects, or throws the error that says why not (with the server's own message). The session then shows stamps
 // in UTC, and waits at most lockTimeoutMs for a lock another connection holds.
 pg_conn* Connect(const QString& url, int lockTimeoutMs, bool readOnly);
-// Takes this connection's share of the library (all of it when it was opened exclusive); false when another
-// connection's hold rules that out.
-bool TakeLibraryLock(DbConnection& conn);
+// Takes this connection's share of the library (all of it when it was opened exclusive); throws "in use" (3045)
+// when another connection's hold rules that out.
+void TakeLibraryLock(DbConnection& conn);
 
 // Runs one statement already in the server's dialect ($1, $2... marks); throws CQuarryError on failure. The caller
 // owns the result.
