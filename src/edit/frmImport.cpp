@@ -5,6 +5,8 @@
 #include "app/CQuarryError.h"
 #include "app/CResourceFile.h"
 #include "exchange/CAdlarParser.h"
+#include "exchange/CExportFile.h"
+#include "exchange/CExportTargets.h"
 #include "exchange/CImportPlan.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -24,8 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace
@@ -62,12 +62,10 @@ QString frmImport::FileFilter()
                           "*bas; *.cls|All Files (*.*)|*.*");
 }
 
-QString frmImport::PreviewFileName()
+QString frmImport::PreviewFileName(QString* message)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("quarry-import-preview.txt"));
+    const QString folder = ExportTargets::ScratchFolder(message);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("quarry-import-preview.txt"));
 }
 
 frmImport::frmImport(CDataProvider& provider, QWidget* parent) : QDialog(parent), m_provider(provider)
@@ -318,13 +316,11 @@ void frmImport::cmdPreview_Click()
         Say(problem);
         return;
     }
-    const QString path = PreviewFileName();
-    QFile::remove(path);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(CImportPlan::PreviewText(parser->CodeModule()).toUtf8()) < 0 ||
-        !out.commit()) {
-        Say(QStringLiteral("The preview cannot be written to %1: %2.")
-                .arg(QDir::toNativeSeparators(path), out.errorString()));
+    QString message;
+    const QString path = PreviewFileName(&message);
+    if (path.isEmpty() ||
+        !WriteFileAtomic(path, CImportPlan::PreviewText(parser->CodeModule()).toUtf8(), &message)) {
+        Say(message);
         return;
     }
     if (!Shell::OpenInTextEditor(path))

@@ -66,7 +66,8 @@ public:
     QString Feed(CAdlarParser& parser);
 
     static QString FileFilter();
-    static QString PreviewFileName();
+    // The preview's file in the user's private scratch folder; empty with a message when there is none.
+    static QString PreviewFileName(QString* message);
 
     QGroupBox* fraImportFrom = nullptr;
     QRadioButton* optProject = nullptr;

@@ -375,7 +375,14 @@ TEST_F(ImportTest, PreviewWritesTheSplitCodeAndOpensTheTextEditor)
     ASSERT_EQ(launches.size(), 1);
     EXPECT_TRUE(launches.first().Target.contains(QStringLiteral("quarry-import-preview.txt")) ||
                 launches.first().Arguments.join(QLatin1Char(' ')).contains(QStringLiteral("quarry-import-preview")));
-    QFile preview(frmImport::PreviewFileName());
+    QString message;
+    QFile preview(frmImport::PreviewFileName(&message));
+    // In a folder of the user's own: no other user can read it or have put something in its place.
+    const QFileInfo folder(QFileInfo(preview.fileName()).absolutePath());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions())
+        << folder.absoluteFilePath().toStdString();
     ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(preview.readAll()), CodeLines(path).join(CRLF) + CRLF)
         << "each part followed by a line break, the parts together the whole code";
