@@ -1,5 +1,7 @@
 #include "exchange/CAdlarParser.h"
 
+#include "exchange/modCp1252.h"
+
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
 
@@ -445,11 +447,6 @@ bool IsBlockEnd(QStringView t)
     return Same(w, QLatin1StringView("end")) || Same(w, QLatin1StringView("endproperty"));
 }
 
-// Windows-1252 in the range where it differs from Latin-1; 0 marks the five unassigned bytes, kept as they are.
-constexpr char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
 QString CParseCodeModule::Lines(int start, int count) const
@@ -487,14 +484,7 @@ QString CAdlarParser::DecodeSource(const QByteArray& bytes)
         QStringDecoder utf16(bytes.startsWith("\xFF") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return utf16(bytes.mid(2));
     }
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        const char16_t mapped = (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : 0;
-        *out++ = QChar(mapped ? mapped : char16_t(b));
-    }
-    return text;
+    return Cp1252::Decode(bytes);
 }
 
 QStringList CAdlarParser::SplitLines(const QString& text)
