@@ -535,10 +535,11 @@ void frmQuarry::ShowReadOnlyState()
     // A library on a server is named in the title too: the same program may be pointed at more than one team's.
     const QString userLibrary = m_provider->UserDatabaseName();
     const bool onServer = pgsql::IsServerUrl(userLibrary);
+    const QString userCode = CResourceFile::Instance().strUserCode() + QStringLiteral(": ");
     setWindowTitle(CResourceFile::Instance().strLongAppName() +
-                   (onServer ? QStringLiteral(" - User Code: ") + UserLibraryShown(userLibrary) : QString()) +
+                   (onServer ? QStringLiteral(" - ") + userCode + UserLibraryShown(userLibrary) : QString()) +
                    (readOnly ? QStringLiteral(" - User Code is read-only") : QString()));
-    m_statusLibrary->setText(QStringLiteral("User Code: ") + UserLibraryShown(userLibrary));
+    m_statusLibrary->setText(userCode + UserLibraryShown(userLibrary));
     m_statusLibrary->setVisible(!userLibrary.isEmpty());
     m_statusReadOnly->setVisible(readOnly);
     if (readOnly) {

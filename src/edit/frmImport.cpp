@@ -181,13 +181,13 @@ void frmImport::LoadResources()
     setWindowTitle(QStringLiteral("Import Class or Module"));
     fraImportFrom->setTitle(QStringLiteral("Import From:"));
     optProject->setText(QStringLiteral("P&roject"));
-    optFile->setText(QStringLiteral("&File"));
+    optFile->setText(res.cmdFile());
     fraCreateAs->setTitle(QStringLiteral("Create As:"));
     optModule->setText(QStringLiteral("&Module"));
     optClass->setText(QStringLiteral("C&lass"));
     lblItemName->setText(QStringLiteral("New Item &Name:"));
     lblCategory->setText(QStringLiteral("Import into C&ategory"));
-    cmdPreview->setText(QStringLiteral("&Preview"));
+    cmdPreview->setText(res.cmdPreview());
     cmdOK->setText(res.cmdOK());
     cmdCancel->setText(res.cmdCancel());
     cmdHelp->setText(res.cmdHelp());

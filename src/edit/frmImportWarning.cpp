@@ -1,5 +1,6 @@
 #include "edit/frmImportWarning.h"
 
+#include "app/CResourceFile.h"
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
@@ -26,12 +27,12 @@ frmImportWarning::frmImportWarning(QWidget* parent) : QDialog(parent)
     lblWarning->setWordWrap(true);
     chkDontShow = new QCheckBox(QStringLiteral("Do not show this dialog again"), this);
     chkDontShow->setObjectName(QStringLiteral("chkDontShow"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(CResourceFile::Instance().cmdOK(), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(CResourceFile::Instance().cmdCancel(), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdHelp = new QPushButton(CResourceFile::Instance().cmdHelp(), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
 
     auto* text = new QHBoxLayout;

@@ -186,7 +186,7 @@ bool frmExport::BuildFullCode()
 {
     QUARRY_PROC("frmExport.BuildFullCode");
     if (txtTabWidth->text().isEmpty()) {
-        Prompter::Current().MsgBox(QStringLiteral("You must specify a tab width"), Msg::OKOnly | Msg::Exclamation);
+        Prompter::Current().MsgBox(CResourceFile::Instance().msgMustSpecifyTabWidth(), Msg::OKOnly | Msg::Exclamation);
         txtTabWidth->setFocus();
         return false;
     }

@@ -40,7 +40,7 @@ frmExportToProject::frmExportToProject(QWidget* parent) : QDialog(parent)
     cboProject = new QComboBox(this);
     cboProject->setObjectName(QStringLiteral("cboProject"));
     lblProject->setBuddy(cboProject);
-    cmdDetail = new QPushButton(QStringLiteral("Details"), this);
+    cmdDetail = new QPushButton(CResourceFile::Instance().strDetails(), this);
     cmdDetail->setObjectName(QStringLiteral("cmdDetail"));
     cmdList = new QPushButton(QStringLiteral("List"), this);
     cmdList->setObjectName(QStringLiteral("cmdList"));

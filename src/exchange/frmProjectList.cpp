@@ -28,7 +28,7 @@ frmProjectList::frmProjectList(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* lblProject =
-        new QLabel(res.lblSaveIn().replace(QStringLiteral("&Save in"), QStringLiteral("&Project")), this);
+        new QLabel(res.cmdProject(), this);
     cboProject = new QComboBox(this);
     cboProject->setObjectName(QStringLiteral("cboProject"));
     lblProject->setBuddy(cboProject);
@@ -41,7 +41,7 @@ frmProjectList::frmProjectList(QWidget* parent) : QDialog(parent)
     layout->addWidget(lvProjectItems, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(res.cmdOK(), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(res.cmdCancel(), this);

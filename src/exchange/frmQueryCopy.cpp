@@ -22,7 +22,7 @@ frmQueryCopy::frmQueryCopy(QWidget* parent) : QDialog(parent)
     setWindowTitle(res.frmQueryCopy());
     auto* grid = new QGridLayout(this);
     auto* lblName =
-        new QLabel(res.lblName().endsWith(QLatin1Char(':')) ? res.lblName().chopped(1) : res.lblName(), this);
+        new QLabel(res.lblTitle(), this);
     lblProcedure = new QLabel(this);
     lblProcedure->setObjectName(QStringLiteral("lblProcedure"));
     lblProcedure->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -30,7 +30,7 @@ void ProjectListing::SetUpList(QTreeWidget& list)
 {
     list.setColumnCount(2);
     list.setHeaderLabels({CResourceFile::Instance().lblName().remove(QLatin1Char('&')).remove(QLatin1Char(':')),
-                          CResourceFile::Instance().lblType().remove(QLatin1Char(':'))});
+                          CResourceFile::Instance().strType()});
     list.setRootIsDecorated(false);
     list.setSortingEnabled(true);
     list.sortByColumn(-1, Qt::AscendingOrder);
