@@ -2,6 +2,7 @@
 
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
+#include "store/CDataProvider.h"
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
 #include "store/engine/DbEngine.h"
@@ -11,8 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
-#include <cstdio>
 
 namespace
 {
@@ -45,7 +46,14 @@ QList<LibraryCopy::TableCount> CopyRows(Database& from, Database& to)
         auto rs = from.OpenRecordset(QStringLiteral("SELECT * FROM ") + table, RecordsetType::Snapshot, {}, true);
         QStringList names;
         QStringList marks;
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         for (int i = 0; i < rs->FieldCount(); ++i) {
+            // Names come from the source's schema; a library's are plain words, and nothing else goes into the text.
+            if (!plainName.match(rs->FieldName(i)).hasMatch())
+                throw CQuarryError(QuarryErr::NotALibrary, Source,
+                                   QStringLiteral("%1 has a column named '%2', which no code library has; nothing was "
+                                                  "changed.")
+                                       .arg(table, rs->FieldName(i)));
             names << QLatin1Char('[') + rs->FieldName(i) + QLatin1Char(']');
             marks << QStringLiteral("?");
         }
@@ -180,12 +188,11 @@ QList<LibraryCopy::TableCount> ToFile(Database& from, const QString& to, bool re
         QFile::remove(temp);
         throw;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0) {
+    try {
+        CDataProvider::ReplaceFileDurably(temp, target.absoluteFilePath(), Source);
+    } catch (...) {
         QFile::remove(temp);
-        throw CQuarryError(
-            QuarryErr::PathNotValid, Source,
-            QStringLiteral("Could not put the copy in place of '%1'; it is left as it was.").arg(Shown(to)));
+        throw;
     }
     return counts;
 }

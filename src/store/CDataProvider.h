@@ -149,6 +149,9 @@ public:
     // step: the source stays in place until its replacement is known good.
     static qint64 CompactDatabase(const QString& source, const QString& destination = QString(),
                                   const QString& password = QString());
+    // Puts a finished file in place of target in one step (the path names either the old file or the new one at every
+    // moment), with the file and the folder entry on disk before it returns; throws 3044 naming both when it cannot.
+    static void ReplaceFileDurably(const QString& source, const QString& target, const QString& procedure);
     // The dated copies kept of a library file, oldest first; at most BackupsKept of them.
     static QStringList Backups(const QString& path);
     static constexpr int BackupsKept = 3;

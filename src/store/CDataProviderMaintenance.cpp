@@ -299,6 +299,12 @@ qint64 CDataProvider::CompactUCDB()
     return CompactDatabase(m_ucdbPath);
 }
 
+void CDataProvider::ReplaceFileDurably(const QString& source, const QString& target, const QString& procedure)
+{
+    QUARRY_PROC("CDataProvider.ReplaceFileDurably");
+    ReplaceFile(source, target, procedure);
+}
+
 qint64 CDataProvider::CompactDatabase(const QString& source, const QString& destination, const QString& password)
 {
     QUARRY_PROC("CDataProvider.CompactDatabase");

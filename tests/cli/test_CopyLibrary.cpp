@@ -168,6 +168,11 @@ TEST_F(CopyLibraryTest, NothingIsMadeFromASourceThatIsNoLibrary)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("just text");
     text.close();
+    // A library file with a column of a name no library has: names go into the copy's statements as text.
+    const QString odd = Folder() + QStringLiteral("odd.mdb");
+    BuildUserLibrary(odd);
+    DbEngine::Instance().OpenDatabase(odd, false, false)->Execute(
+        QStringLiteral("ALTER TABLE tblBookMarks ADD COLUMN \"a]b, Title) VALUES (1); --\" TEXT"));
     struct Case
     {
         QString from;
@@ -175,6 +180,7 @@ TEST_F(CopyLibraryTest, NothingIsMadeFromASourceThatIsNoLibrary)
     } cases[] = {
         {Folder() + QStringLiteral("missing.mdb"), 3},
         {text.fileName(), 3},
+        {odd, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from.toStdString());
