@@ -694,7 +694,7 @@ QTreeWidgetItem* ucItems::AddNodeRow(const TreeRow& row, ParentCache& parents, i
             if (!parent) {
                 // A user item under a built-in class or category that is not loaded yet brings its ancestors in.
                 // The tree is three levels deep, so a longer chain can only be a loop in damaged data.
-                if (depth >= 3)
+                if (depth >= MaxTreeDepth)
                     return nullptr;
                 Recordset* up = Provider("ucItems.AddNode").TempCurrentItemDetail(row.parentID, row.internalCodeParent);
                 if (up->NoMatch())
@@ -714,10 +714,7 @@ QTreeWidgetItem* ucItems::AddItem(qint32 itemID, bool declaration, qint32 parent
                                   bool internalCode, bool internalCodeParent)
 {
     QUARRY_PROC("ucItems.AddItem");
-    if (itemID != -1) {
-        if (QTreeWidgetItem* existing = FindNode(MakeKey(itemID, internalCode)))
-            return existing;
-    }
+    // An item already in the tree, or among its parent's items still waiting in the library, is returned as it is.
     return AddItemNode(itemID, declaration, parentID, title, type, internalCode, internalCodeParent, nullptr);
 }
 
