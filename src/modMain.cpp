@@ -46,10 +46,7 @@ struct WaitCursor
 void ConfigureErrorHandler()
 {
     CErrHandler& handler = CErrHandler::Instance();
-    handler.SetDestination(CErrHandler::DefaultLogPath(GetAppPath()));
-    handler.SetDisplayMsgOnError(false);
-    handler.SetTraceExecution(false);
-    handler.SetAppName(QStringLiteral("Quarry"));
+    handler.UseDefaultLog(GetAppPath(), QStringLiteral("Quarry"));
     handler.SetPresenter(&frmErrorHandler::ShowAndEnd);
     handler.SetDbFactsProvider([]() {
         CErrLogDbFacts facts;

@@ -61,6 +61,14 @@ public:
     void SetDestination(const QString& path) { m_destination = path; }
     QString AppName() const { return m_appName; }
     void SetAppName(const QString& name) { m_appName = name; }
+    // How every part of the program starts it: the log in DefaultLogPath(programFolder), no message of its own (the
+    // presenter decides what is shown), and the program's name in the log.
+    void UseDefaultLog(const QString& programFolder, const QString& appName)
+    {
+        SetDestination(DefaultLogPath(programFolder));
+        SetDisplayMsgOnError(false);
+        SetAppName(appName);
+    }
     // What the program was doing, for the log and the message; empty unless a caller sets it.
     QString CurrentOperation() const { return m_currentOperation; }
     void SetCurrentOperation(const QString& text) { m_currentOperation = text; }

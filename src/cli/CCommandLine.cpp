@@ -321,10 +321,7 @@ int CCommandLine::Main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quarry"));
     CErrHandler& handler = CErrHandler::Instance();
-    handler.SetDestination(CErrHandler::DefaultLogPath(GetAppPath()));
-    handler.SetDisplayMsgOnError(false);
-    handler.SetTraceExecution(false);
-    handler.SetAppName(QStringLiteral("Quarry"));
+    handler.UseDefaultLog(GetAppPath(), QStringLiteral("Quarry"));
     // Nothing is ever shown: an unexpected error is said on standard error.
     handler.SetPresenter([](long number, const QString& source, const QString& description) {
         Write(stderr, QStringLiteral("quarry: error %1 in %2: %3\n").arg(number).arg(source, description));

@@ -60,11 +60,7 @@ bool Connect::AddInMode()
 Connect::Connect()
 {
     QUARRY_PROC("Connect.Class_Initialize");
-    CErrHandler& handler = CErrHandler::Instance();
-    handler.SetDestination(CErrHandler::DefaultLogPath(GetAppPath()));
-    handler.SetDisplayMsgOnError(false);
-    handler.SetTraceExecution(false);
-    handler.SetAppName(CResourceFile::Instance().strLongAppName());
+    CErrHandler::Instance().UseDefaultLog(GetAppPath(), CResourceFile::Instance().strLongAppName());
     g_addInMode = false;
 }
 
