@@ -141,8 +141,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Only the built-in library on show: both are shown, on the same item, so that a new user item can be seen.
-    void ShowBothLibraries();
+    // Only the built-in library on show: both are shown, on the same item, so that a new user item can be seen; with
+    // keyToShow (taken by value: the keys on show are cleared first), that item is shown again instead.
+    void ShowBothLibraries(QString keyToShow = QString());
     void CreateOperations();
     void OperationsAfterRefresh();
     void LoadResources();
@@ -151,7 +152,6 @@ private:
     void ApplySplitterPositions();
     void ShowItem(const QString& key);
     void ApplyOptions();
-    void ShowBothForCopy();
     bool HasDeclarationsSection(qint32 parentID, bool internalParent);
     void ReportProgress(frmStatus& status, const QString& message, bool step);
     void ucItems_NodeClick(const QString& key);

@@ -136,7 +136,7 @@ void ucQuarry::EditItem()
 
 // --- categories
 
-void ucQuarry::ShowBothLibraries()
+void ucQuarry::ShowBothLibraries(QString keyToShow)
 {
     QUARRY_PROC("ucQuarry.ShowBothLibraries");
     COptions& options = COptions::Instance();
@@ -144,7 +144,12 @@ void ucQuarry::ShowBothLibraries()
         return;
     options.SetCurrentKey(SelectedKey());
     Q_EMIT SwitchCodeView(2);
-    SyncToCategoryKey(options.CurrentKey(), false);
+    if (keyToShow.isEmpty()) {
+        SyncToCategoryKey(options.CurrentKey(), false);
+        return;
+    }
+    ClearKeysOnShow();
+    SyncToCategoryKey(keyToShow, false);
 }
 
 void ucQuarry::AddCategory()

@@ -133,25 +133,12 @@ void ucQuarry::SaveAs()
 }
 
 // Only the built-in library is on view: show both, so that the copy can be seen, with the source still on show.
-void ucQuarry::ShowBothForCopy()
-{
-    QUARRY_PROC("ucQuarry.ShowBothForCopy");
-    COptions& options = COptions::Instance();
-    if (options.CodeBase() != 0)
-        return;
-    const QString key = m_keyOnShow;
-    options.SetCurrentKey(SelectedKey());
-    Q_EMIT SwitchCodeView(2);
-    ClearKeysOnShow();
-    SyncToCategoryKey(key, false);
-}
-
 void ucQuarry::SaveAsClassModule()
 {
     QUARRY_PROC("ucQuarry.SaveAsClassModule");
     if (!VerifyUserWritable())
         return;
-    ShowBothForCopy();
+    ShowBothLibraries(m_keyOnShow);
     Recordset* source = ItemOnShow();
     if (!source)
         return;
@@ -232,7 +219,7 @@ void ucQuarry::SaveAsProcedureMember()
     QUARRY_PROC("ucQuarry.SaveAsProcedureMember");
     if (!VerifyUserWritable())
         return;
-    ShowBothForCopy();
+    ShowBothLibraries(m_keyOnShow);
     Recordset* source = ItemOnShow();
     if (!source)
         return;
