@@ -141,11 +141,6 @@ void modMain::OpenStartupRequest(const StartRequest& request)
     }
 }
 
-bool modMain::CreateUserLibraryIfMissing(const QString& path)
-{
-    return ::CreateUserLibraryIfMissing(path);
-}
-
 CDataProvider* modMain::DataProvider()
 {
     return g_provider.get();

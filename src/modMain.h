@@ -41,11 +41,6 @@ StartRequest StartupRequest();
 // and an argument that names neither is refused with a message that names it.
 void OpenStartupRequest(const StartRequest& request);
 
-// A new user of an installed program gets an empty user library without being asked: made beside path under another
-// name and then given its name, so that a half-made file is never found there, and never in place of a file that is
-// there already (which is left as it is). Returns false when it could not be made; the open that follows says why.
-bool CreateUserLibraryIfMissing(const QString& path);
-
 CDataProvider* DataProvider();
 frmQuarry* MainWindow();
 } // namespace modMain

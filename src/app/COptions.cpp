@@ -193,11 +193,17 @@ COptions::~COptions()
     }
 }
 
+QString COptions::StoredUserName()
+{
+    QUARRY_PROC("COptions.StoredUserName");
+    return CRegistry().GetKeyValue(OptionsKey(), QStringLiteral("UserName")).toString();
+}
+
 void COptions::ReadUserName()
 {
     QUARRY_PROC("COptions.ReadUserName");
     const CRegistry reg;
-    m_strUserName = reg.GetKeyValue(OptionsKey(), QStringLiteral("UserName")).toString();
+    m_strUserName = StoredUserName();
     if (!m_strUserName.isEmpty())
         return;
     const QString logon = LogonName();

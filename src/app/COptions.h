@@ -50,6 +50,8 @@ public:
     // Asked for a name when the stored "UserName" is empty; the program connects it to the first-run window.
     // Without one, the logon name is taken as it is.
     static void SetUserNameAsker(UserNameAsker asker);
+    // The user name as the settings hold it, without asking anybody: empty when none was ever stored.
+    static QString StoredUserName();
     // The platform's name of the user who runs the program.
     static QString LogonName();
 

@@ -98,11 +98,8 @@ void ucQuarry::ImportClassModule(const QString& file)
         wait.Show();
     }
 
-    CImportPlan plan = CImportPlan::Build(module, dialog.ItemName(), dialog.ItemType(), categoryID, internalCategory);
-    const bool readOnly = COptions::IsOn(options.SaveReadOnly());
-    plan.ClassModule.ReadOnly = readOnly;
-    for (CItemDetails& child : plan.Children)
-        child.ReadOnly = readOnly;
+    const CImportPlan plan = CImportPlan::Build(module, dialog.ItemName(), dialog.ItemType(), categoryID,
+                                                internalCategory, COptions::IsOn(options.SaveReadOnly()));
     // All or nothing: a failure part-way leaves the library as it was, and the tree untouched.
     QList<qint32> childIDs;
     qint32 id = 0;

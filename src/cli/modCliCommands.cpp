@@ -3,7 +3,6 @@
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
 #include "app/CQuarryError.h"
-#include "app/CRegistry.h"
 #include "app/CResourceFile.h"
 #include "browse/CClassView.h"
 #include "cli/CLibraryCopy.h"
@@ -632,8 +631,7 @@ namespace
 QString StoredUserName()
 {
     QUARRY_PROC("modCliCommands.StoredUserName");
-    const QString name =
-        CRegistry().GetKeyValue(QuarryRootKey() + QStringLiteral("\\Options"), QStringLiteral("UserName")).toString();
+    const QString name = COptions::StoredUserName();
     if (name.isEmpty())
         throw Failure{CCommandLine::Refused,
                       QStringLiteral("no user name is set, and imported items are stamped with it. Start Quarry once "
@@ -713,10 +711,7 @@ int modCliCommands::Import(CCommandLine& cli, const Arguments& args)
         if (module.NonCodeData && warn)
             cli.Err(QStringLiteral("quarry import: ") + shown + QStringLiteral(": ") +
                     CImportPlan::NonCodeDataWarning() + QStringLiteral(" Only its code is imported.\n"));
-        CImportPlan plan = CImportPlan::Build(module, name, itemType, categoryID, internalCategory);
-        plan.ClassModule.ReadOnly = readOnly;
-        for (CItemDetails& child : plan.Children)
-            child.ReadOnly = readOnly;
+        const CImportPlan plan = CImportPlan::Build(module, name, itemType, categoryID, internalCategory, readOnly);
         qint32 id = 0;
         try {
             id = provider.AddClassModuleWithChildren(plan.ClassModule, plan.Children, userName);

@@ -101,7 +101,7 @@ QString CImportPlan::PreviewText(const CParseCodeModule& module)
 }
 
 CImportPlan CImportPlan::Build(const CParseCodeModule& module, const QString& name, int type, qint32 categoryID,
-                               bool internalCategory)
+                               bool internalCategory, bool readOnly)
 {
     QUARRY_PROC("CImportPlan.Build");
     CImportPlan plan;
@@ -112,6 +112,7 @@ CImportPlan CImportPlan::Build(const CParseCodeModule& module, const QString& na
     // A category is its own category: the new item hangs under the one it is filed in.
     plan.ClassModule.ParentID = QString::number(categoryID);
     plan.ClassModule.InternalCodeParent = internalCategory;
+    plan.ClassModule.ReadOnly = readOnly;
 
     const bool isClass = type == ItemType::Class;
     const auto child = [&](const QString& title, int childType) {
@@ -121,6 +122,7 @@ CImportPlan CImportPlan::Build(const CParseCodeModule& module, const QString& na
         d.CategoryID = categoryID;
         d.InternalCategory = internalCategory;
         d.InternalCodeParent = false;
+        d.ReadOnly = readOnly;
         return d;
     };
     const int procedureType = isClass ? ItemType::Member : ItemType::Procedure;

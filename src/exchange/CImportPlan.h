@@ -18,9 +18,10 @@ public:
     CItemDetails ClassModule;
     QList<CItemDetails> Children;
 
-    // type is ItemType::Module or ItemType::Class; the category is where the new item is filed.
+    // type is ItemType::Module or ItemType::Class; the category is where the new item is filed. readOnly marks the
+    // class or module and every item of it.
     static CImportPlan Build(const CParseCodeModule& module, const QString& name, int type, qint32 categoryID,
-                             bool internalCategory);
+                             bool internalCategory, bool readOnly = false);
 
     // The name and kind a file brings when none is chosen: its name without the extension; a module for ".bas",
     // a class otherwise.

@@ -193,7 +193,7 @@ TEST_F(UserLibraryCreation, ANewUserGetsAnEmptyLibraryAndNothingElse)
 {
     const QString folder = dir.path() + QStringLiteral("/data/Quarry");
     const QString path = folder + QLatin1Char('/') + UCDBFileName;
-    ASSERT_TRUE(modMain::CreateUserLibraryIfMissing(path));
+    ASSERT_TRUE(CreateUserLibraryIfMissing(path));
     EXPECT_EQ(CountItems(path), 0);
     // The library opens for writing, as a user library must.
     auto db = DbEngine::Instance().OpenDatabase(path, false, false);
@@ -219,7 +219,7 @@ TEST_F(UserLibraryCreation, AFileThatIsThereIsNeverReplaced)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(path, c.bytes);
-        EXPECT_TRUE(modMain::CreateUserLibraryIfMissing(path));
+        EXPECT_TRUE(CreateUserLibraryIfMissing(path));
         EXPECT_EQ(ReadFile(path), c.bytes);
         EXPECT_EQ(FilesBelow(dir.path()), QStringList{UCDBFileName});
     }
@@ -229,7 +229,7 @@ TEST_F(UserLibraryCreation, AFolderThatCannotBeMadeIsReportedAndLeavesNothing)
 {
     // A file where the folder would go: no user, root included, can make the folder.
     WriteFile(dir.path() + QStringLiteral("/Quarry"), "not a folder");
-    EXPECT_FALSE(modMain::CreateUserLibraryIfMissing(dir.path() + QStringLiteral("/Quarry/") + UCDBFileName));
+    EXPECT_FALSE(CreateUserLibraryIfMissing(dir.path() + QStringLiteral("/Quarry/") + UCDBFileName));
     EXPECT_EQ(FilesBelow(dir.path()), QStringList{QStringLiteral("Quarry")});
 }
 
