@@ -65,18 +65,13 @@ QString ExportTargets::EditorScratchFile(QString* message)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + CResourceFile::Instance().strLongAppName();
 }
 
-QString ExportTargets::EditorText(const QString& declarations, const QString& code)
-{
-    return declarations.isEmpty() ? code : declarations + QStringLiteral("\r\n") + code;
-}
-
-bool ExportTargets::OpenInTextEditor(const QString& declarations, const QString& code, QString* message)
+bool ExportTargets::OpenInTextEditor(const QString& text, QString* message)
 {
     QUARRY_PROC("ExportTargets.OpenInTextEditor");
     const QString path = EditorScratchFile(message);
     if (path.isEmpty())
         return false;
-    if (!WriteFileAtomic(path, ExportFile::WithCrLf(EditorText(declarations, code)).toUtf8(), message))
+    if (!WriteFileAtomic(path, ExportFile::WithCrLf(text).toUtf8(), message))
         return false;
     if (!Shell::OpenInTextEditor(path)) {
         if (message)

@@ -13,11 +13,9 @@ namespace ExportTargets
 QString ScratchFolder(QString* message);
 // The scratch file for the text editor: the folder above and the application's long name.
 QString EditorScratchFile(QString* message);
-// The editor's text: the declarations text and CR LF when there are declarations, then the code text.
-QString EditorText(const QString& declarations, const QString& code);
-// Writes the editor's text to the scratch file (UTF-8, CR LF) and opens it in the text editor. False with a message
-// when the file cannot be written or no editor could be started.
-bool OpenInTextEditor(const QString& declarations, const QString& code, QString* message);
+// Writes text to the scratch file (UTF-8, CR LF) and opens it in the text editor. False with a message when the file
+// cannot be written or no editor could be started.
+bool OpenInTextEditor(const QString& text, QString* message);
 // The longest mailto: URL handed to the desktop; longer bodies go as an attached file.
 constexpr int MaxMailtoLength = 2000;
 // A new message with subject and body; a body too long for a mailto: URL is attached as a file.

@@ -260,7 +260,7 @@ void frmExport::cmdNotePad_Click()
     if (!BuildFullCode())
         return;
     QString message;
-    if (!ExportTargets::OpenInTextEditor(m_export.DeclarationsText(), m_export.CodeText(), &message))
+    if (!ExportTargets::OpenInTextEditor(m_export.FullText(), &message))
         Prompter::Current().MsgBox(message, Msg::OKOnly | Msg::Exclamation);
 }
 

@@ -92,23 +92,22 @@ TEST_F(ExportTargetsTest, TheScratchFolderIsPrivateAndNeverOneSomebodyElsePlaced
     EXPECT_FALSE(message.isEmpty());
 }
 
-TEST_F(ExportTargetsTest, TheTextEditorGetsTheDeclarationsOnlyWhenThereAreAny)
+TEST_F(ExportTargetsTest, TheTextEditorGetsTheTextAsUtf8WithCrLf)
 {
     const QString scratch = Runtime() + QStringLiteral("/quarry/Quarry");
     const struct
     {
-        QString declarations;
-        QString code;
+        QString text;
         QByteArray file;
     } cases[] = {
-        {QString(), QStringLiteral("Sub A()\nEnd Sub"), "Sub A()\r\nEnd Sub"},
-        {QStringLiteral("Const \u00C9 = \"\u0416\""), QStringLiteral("Sub A()\r\nEnd Sub"),
+        {QStringLiteral("Sub A()\nEnd Sub"), "Sub A()\r\nEnd Sub"},
+        {QStringLiteral("Const \u00C9 = \"\u0416\"\r\nSub A()\r\nEnd Sub"),
          "Const \xC3\x89 = \"\xD0\x96\"\r\nSub A()\r\nEnd Sub"},
     };
     for (const auto& c : cases) {
         launches.clear();
         QString message;
-        ASSERT_TRUE(ExportTargets::OpenInTextEditor(c.declarations, c.code, &message)) << message.toStdString();
+        ASSERT_TRUE(ExportTargets::OpenInTextEditor(c.text, &message)) << message.toStdString();
         EXPECT_EQ(ReadAll(scratch), c.file);
         ASSERT_EQ(launches.size(), 1);
         EXPECT_EQ(launches.at(0).Target, QStringLiteral("myeditor"));
