@@ -103,9 +103,7 @@ ExportFileResult WriteExportFile(const QString& path, const QString& title, cons
     if (!bad.isEmpty() && !replaceUnencodable) {
         result.Result = ExportFileResult::Unencodable;
         result.Characters = bad;
-        result.Message = QStringLiteral("These characters cannot be written in a Visual Basic file (Windows-1252): "
-                                        "%1\r\nThey would be written as \"?\".")
-                             .arg(bad);
+        result.Message = Cp1252::UnencodableMessage(bad);
         return result;
     }
     if (!WriteFileAtomic(path, bytes, &result.Message))

@@ -180,10 +180,7 @@ void frmExportToProject::cmdInsert_Click()
     // The project's files are Windows-1252: say what it cannot hold before anything is written.
     const QString bad = Cp1252::Unencodable(m_declarations + m_code);
     if (!bad.isEmpty() &&
-        Prompter::Current().MsgBox(QStringLiteral("These characters cannot be written in a Visual Basic file "
-                                                  "(Windows-1252): %1\r\nThey would be written as \"?\".")
-                                       .arg(bad),
-                                   Msg::OKCancel | Msg::Exclamation) != Msg::OK)
+        Prompter::Current().MsgBox(Cp1252::UnencodableMessage(bad), Msg::OKCancel | Msg::Exclamation) != Msg::OK)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool asClass = m_itemType == ItemType::Class;

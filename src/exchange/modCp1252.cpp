@@ -59,3 +59,10 @@ QString Cp1252::Unencodable(const QString& text)
     Encode(text, &bad);
     return bad;
 }
+
+QString Cp1252::UnencodableMessage(const QString& characters)
+{
+    return QStringLiteral("These characters cannot be written in a Visual Basic file (Windows-1252): %1\r\nThey "
+                          "would be written as \"?\".")
+        .arg(characters);
+}

@@ -14,4 +14,6 @@ QString Decode(const QByteArray& bytes);
 QByteArray Encode(const QString& text, QString* unencodable = nullptr);
 // The characters of text that the code page cannot hold, each once.
 QString Unencodable(const QString& text);
+// What the user is told before such characters are written into a Visual Basic file.
+QString UnencodableMessage(const QString& characters);
 } // namespace Cp1252
