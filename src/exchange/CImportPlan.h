@@ -35,7 +35,6 @@ public:
     // The warning for a file that holds more than code (a form's controls, class attributes), which is not kept.
     static QString NonCodeDataWarning();
 
-    static QString DeclarationsTitle() { return QStringLiteral("(Declarations)"); }
     // The parameter text of a description: each parameter's name, " - " and CR LF, or "None" without parameters.
     static QString ParameterText(const CParseMember& member);
     // A procedure's description: name, its declaration, its arguments and what it returns.

@@ -93,7 +93,7 @@ bool ProjectExport::IsLegalName(const QString& name)
 
 QString ProjectExport::ProposedName(const QString& title, int itemType)
 {
-    if (itemType == ItemType::Procedure && title != QStringLiteral("(Declarations)"))
+    if (itemType == ItemType::Procedure && title != DeclarationsTitle())
         return title + QStringLiteral("mod");
     return title;
 }

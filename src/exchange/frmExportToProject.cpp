@@ -191,7 +191,7 @@ void frmExportToProject::cmdInsert_Click()
             if (row && !row->isSelected())
                 row = nullptr;
             outcome = ProjectExport::AppendModule(*project, m_components, row ? row->text(0) : QString(),
-                                                  m_declarations, m_code, m_title == QStringLiteral("(Declarations)"));
+                                                  m_declarations, m_code, m_title == DeclarationsTitle());
         } else {
             outcome =
                 ProjectExport::InsertModule(*project, m_components, txtTitle->text(), m_declarations, m_code, asClass);

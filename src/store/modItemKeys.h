@@ -14,6 +14,12 @@ constexpr int Member = 6;
 constexpr int Property = 7;
 } // namespace ItemType
 
+// The title of a class's or module's declarations section.
+inline QString DeclarationsTitle()
+{
+    return QStringLiteral("(Declarations)");
+}
+
 // Yes/no columns hold -1 for true.
 constexpr int DbTrue = -1;
 constexpr int DbFalse = 0;
