@@ -298,13 +298,20 @@ void frmImport::cmdBrowseProject_Click()
 QString frmImport::Feed(CAdlarParser& parser)
 {
     QUARRY_PROC("frmImport.Feed");
+    if (const QString problem = SourceProblem(); !problem.isEmpty())
+        return problem;
     if (ImportFrom() == FromProject) {
-        if (!m_component)
-            return QStringLiteral("Choose a component of the open project to import.");
         parser.SetCodeModule(*m_component);
         return QString();
     }
     return CImportPlan::ReadFile(parser, FileName());
+}
+
+QString frmImport::SourceProblem() const
+{
+    if (ImportFrom() == FromProject)
+        return m_component ? QString() : QStringLiteral("Choose a component of the open project to import.");
+    return QFileInfo(FileName()).isFile() ? QString() : CImportPlan::FileMissingMessage();
 }
 
 void frmImport::cmdPreview_Click()
@@ -331,10 +338,8 @@ void frmImport::cmdOK_Click()
 {
     QUARRY_PROC("frmImport.cmdOK_Click");
     QString message = CImportPlan::NameRefusal(m_provider, ItemName(), CategoryID(), InternalCategory());
-    if (message.isEmpty() && ImportFrom() == FromFile && !QFileInfo(FileName()).isFile())
-        message = QStringLiteral("The selected file does not exist. Please specify a valid filename.");
-    else if (message.isEmpty() && ImportFrom() == FromProject && !m_component)
-        message = QStringLiteral("Choose a component of the open project to import.");
+    if (message.isEmpty())
+        message = SourceProblem();
     if (!message.isEmpty()) {
         Say(message);
         txtItemName->setFocus();

@@ -64,6 +64,8 @@ public:
     // Feeds the parser the chosen file or component. Returns empty text, or the message that says why there is
     // nothing to read (a file that does not exist or cannot be read as source, no component chosen).
     QString Feed(CAdlarParser& parser);
+    // Why there is nothing to import from yet (no component chosen, no such file), or nothing.
+    QString SourceProblem() const;
 
     static QString FileFilter();
     // The preview's file in the user's private scratch folder; empty with a message when there is none.

@@ -28,11 +28,16 @@ int CImportPlan::TypeFromFile(const QString& path)
                                                                                             : ItemType::Class;
 }
 
+QString CImportPlan::FileMissingMessage()
+{
+    return QStringLiteral("The selected file does not exist. Please specify a valid filename.");
+}
+
 QString CImportPlan::ReadFile(CAdlarParser& parser, const QString& path)
 {
     QUARRY_PROC("CImportPlan.ReadFile");
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return QStringLiteral("The selected file does not exist. Please specify a valid filename.");
+        return FileMissingMessage();
     try {
         parser.SetCodeFile(path);
     } catch (const CQuarryError& e) {

@@ -30,6 +30,8 @@ public:
     // Reads a source file into the parser. Returns what is wrong with the file for the user, or nothing when it was
     // read; faults of the program itself are thrown.
     static QString ReadFile(CAdlarParser& parser, const QString& path);
+    // What the user is told when the chosen file is not there.
+    static QString FileMissingMessage();
     // Why a new class or module cannot be filed under that name in that category, or nothing when it can.
     static QString NameRefusal(CDataProvider& provider, const QString& name, qint32 categoryID, bool internalCategory);
     // The warning for a file that holds more than code (a form's controls, class attributes), which is not kept.
