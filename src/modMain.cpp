@@ -14,6 +14,7 @@
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "platform/ui/CQtPrompter.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
@@ -35,13 +36,6 @@ namespace
 {
 std::unique_ptr<CDataProvider> g_provider;
 std::unique_ptr<frmQuarry> g_main;
-
-// Start-up shows the wait cursor and leaves it as it found it, whatever happens.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void ConfigureErrorHandler()
 {
@@ -154,7 +148,7 @@ frmQuarry* modMain::MainWindow()
 bool modMain::StartUp()
 {
     QUARRY_PROC("modMain.Main");
-    WaitCursor wait;
+    CWaitCursor wait;
     ConfigureErrorHandler();
 
     frmSplash splash;
@@ -173,10 +167,9 @@ bool modMain::StartUp()
             return false;
         // A library that is there but cannot be used: say which and why, then leave. Nothing was written.
         splash.hide();
-        QApplication::restoreOverrideCursor();
+        wait.Hide();
         Prompter::Current().MsgBox(e.Description(), Msg::OKOnly | Msg::Critical,
                                    CResourceFile::Instance().strLongAppName());
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
     if (!g_provider->InternalDatabase()) {

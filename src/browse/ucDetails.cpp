@@ -5,6 +5,7 @@
 #include "app/CRegistry.h"
 #include "app/CResourceFile.h"
 #include "app/modFormat.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
@@ -29,16 +30,6 @@ QString ColumnValueName(int column)
 {
     return QStringLiteral("Column") + QString::number(column + 1);
 }
-
-// The hourglass for the length of a scope.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString Composed(const QString& caption, const QString& userName, const QDateTime& date)
 {
@@ -295,7 +286,7 @@ void ucDetails::lvDependancies_ColumnClick(int column)
         else
             m_sortOrder = Qt::AscendingOrder;
         m_intSortColumn = column;
-        WaitCursor wait;
+        CWaitCursor wait;
         ApplySort();
     });
 }

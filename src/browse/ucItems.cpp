@@ -7,6 +7,7 @@
 #include "app/CResourceFile.h"
 #include "browse/frmStatus.h"
 #include "browse/ui/modTreeIcons.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
@@ -80,15 +81,6 @@ bool IsEnter(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// The hourglass for the length of a scope.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 } // namespace
 
 // One node. Key, picture and the loaded flag live in plain members rather than in the item's variant store: a large
@@ -997,7 +989,7 @@ void ucItems::Collapse()
 void ucItems::TreeExpandCollapse(bool expand)
 {
     QUARRY_PROC("ucItems.TreeExpandCollapse");
-    const WaitCursor wait;
+    const CWaitCursor wait;
     QTreeWidgetItem* selected = nullptr;
     {
         HiddenTree hidden(*this);

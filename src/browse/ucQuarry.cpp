@@ -11,6 +11,7 @@
 #include "browse/ucItems.h"
 #include "platform/Prompter.h"
 #include "platform/ui/CModalRunner.h"
+#include "platform/ui/CWaitCursor.h"
 #include "search/CSearchRun.h"
 #include "search/frmBookMark.h"
 #include "search/frmSearch.h"
@@ -34,13 +35,6 @@
 namespace
 {
 const QString CRLF = QStringLiteral("\r\n");
-
-// The hourglass for the length of a scope.
-struct Hourglass
-{
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QString LoadingUserMessage()
 {
@@ -381,7 +375,7 @@ void ucQuarry::ShowItem(const QString& key)
 
     if (!highlight) {
         if (classOrModule) {
-            Hourglass wait;
+            CWaitCursor wait;
             m_detailPane->SetCode(view.BuildClassModuleViewText(m_codeBase, itemID, internal));
         } else {
             m_detailPane->SetCode(ZLSIfNull(row->Field(QStringLiteral("Code"))));
@@ -392,7 +386,7 @@ void ucQuarry::ShowItem(const QString& key)
         const QString header = m_syntax->GetHeader();
         QString body;
         if (classOrModule) {
-            Hourglass wait;
+            CWaitCursor wait;
             body = view.BuildClassModuleViewRTF(m_codeBase, itemID, internal);
         } else {
             body = ZLSIfNull(row->Field(QStringLiteral("CodeRTF")));
@@ -417,7 +411,7 @@ void ucQuarry::ShowItem(const QString& key)
 void ucQuarry::RefreshDatabase()
 {
     QUARRY_PROC("ucQuarry.RefreshDatabase");
-    Hourglass wait;
+    CWaitCursor wait;
     const QString key = m_keyOnShow;
     InitializeQuarry(m_codeBase);
     ClearKeysOnShow();
@@ -559,7 +553,7 @@ void ucQuarry::Query()
     std::unique_ptr<frmSearch> dialog;
     {
         // Filling the lists of categories and users may take a moment.
-        Hourglass wait;
+        CWaitCursor wait;
         dialog = std::make_unique<frmSearch>(m_provider, window());
         dialog->SetCodeBase(codeBase);
     }

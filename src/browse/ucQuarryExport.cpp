@@ -10,6 +10,7 @@
 #include "exchange/frmQueryCopy.h"
 #include "exchange/modCodeText.h"
 #include "platform/ui/CModalRunner.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
@@ -21,12 +22,6 @@
 
 namespace
 {
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 void PutOnClipboard(const QString& text)
 {
     QClipboard* clipboard = QApplication::clipboard();
@@ -45,7 +40,7 @@ QString Beautified(const QString& code, bool internal)
 void ucQuarry::ExportItem()
 {
     QUARRY_PROC("ucQuarry.ExportItem");
-    std::optional<WaitCursor> wait(std::in_place);
+    std::optional<CWaitCursor> wait(std::in_place);
     Recordset* row = ItemOnShow();
     if (!row)
         return;
@@ -97,7 +92,7 @@ void ucQuarry::CopyItem()
                 ExportItem();
                 break;
             case frmQueryCopy::ActionCopy: {
-                WaitCursor wait;
+                CWaitCursor wait;
                 PutOnClipboard(Beautified(ownCode, internal));
                 break;
             }
@@ -106,7 +101,7 @@ void ucQuarry::CopyItem()
             }
             return;
         }
-        WaitCursor wait;
+        CWaitCursor wait;
         if (type == ItemType::Class || type == ItemType::Module)
             PutOnClipboard(
                 Beautified(CClassView(*m_provider).BuildClassModuleViewText(m_codeBase, itemID, internal), internal));

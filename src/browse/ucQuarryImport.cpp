@@ -12,40 +12,13 @@
 #include "exchange/CImportPlan.h"
 #include "platform/Prompter.h"
 #include "platform/ui/CModalRunner.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modItemKeys.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>
-
-namespace
-{
-// The wait cursor for as long as it is on, and never left on when the command ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { Show(); }
-    ~WaitCursor() { Hide(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void Show()
-    {
-        if (!m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_on = true;
-    }
-    void Hide()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = false;
-};
-} // namespace
 
 void ucQuarry::ImportClassModule(const QString& file)
 {
@@ -80,7 +53,7 @@ void ucQuarry::ImportClassModule(const QString& file)
         return;
     }
 
-    WaitCursor wait;
+    CWaitCursor wait;
     const std::unique_ptr<CAdlarParser> parser = CreateAdlarParser();
     const QString problem = dialog.Feed(*parser);
     if (!problem.isEmpty()) {

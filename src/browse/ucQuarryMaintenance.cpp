@@ -15,6 +15,7 @@
 #include "edit/frmUserNameReplace.h"
 #include "platform/Prompter.h"
 #include "platform/ui/CModalRunner.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 #include "store/engine/Recordset.h"
 #include "store/modDatabasePaths.h"
@@ -29,14 +30,6 @@
 namespace
 {
 const QString CRLF = QStringLiteral("\r\n");
-
-struct Hourglass
-{
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 // The tree stays out of sight while copies are written, and comes back however the writing ends.
 struct HiddenWhileWriting
@@ -86,7 +79,7 @@ void ucQuarry::DeleteItem()
     if (Prompter::Current().MsgBox(res.strConfirmDeleteItem(), Msg::YesNo | Msg::Question, res.strShortAppName()) ==
         Msg::No)
         return;
-    Hourglass wait;
+    CWaitCursor wait;
     const qint32 id = m_provider->CurrentItemID();
     // The file first: a failure there leaves the tree showing what is still stored.
     m_provider->DeleteCurrentItem();
@@ -163,7 +156,7 @@ void ucQuarry::SaveAsClassModule()
     if (!dialog.OK())
         return;
 
-    Hourglass wait;
+    CWaitCursor wait;
     const QString categoryKey = dialog.ParentKey();
     const qint32 categoryID = GetIndex(categoryKey);
     const bool categoryInternal = IsInternal(categoryKey);
@@ -245,7 +238,7 @@ void ucQuarry::SaveAsProcedureMember()
     if (!dialog.OK())
         return;
 
-    Hourglass wait;
+    CWaitCursor wait;
     qint32 newID = 0;
     CItemDetails details;
     {
@@ -293,7 +286,7 @@ void ucQuarry::RepairAndCompact()
     const QString title = res.strShortAppName();
     const QString key = m_keyOnShow;
     {
-        auto wait = std::make_unique<Hourglass>();
+        auto wait = std::make_unique<CWaitCursor>();
         m_provider->CloseDatabases();
         QString message;
         bool exclusive = true;
@@ -311,7 +304,7 @@ void ucQuarry::RepairAndCompact()
         }
         wait.reset();
         if (exclusive && prompter.MsgBox(res.msgBeginRepairCompact(), Msg::YesNo | Msg::Question, title) == Msg::Yes) {
-            Hourglass busy;
+            CWaitCursor busy;
             frmStatus status(this);
             status.SetMin(1);
             status.SetMax(6);
@@ -394,7 +387,7 @@ void ucQuarry::SetOptions()
     ApplyOptions();
     const QString key = m_keyOnShow;
     if (dialog.CodeLocationChanged()) {
-        Hourglass wait;
+        CWaitCursor wait;
         m_provider->CloseDatabases();
         SetICDBPath(WithTrailingSeparator(QDir::fromNativeSeparators(dialog.CodeLocation().trimmed())));
         SetUCDBPath(UserLocationSetting(dialog.UserCodeLocation()));

@@ -5,6 +5,7 @@
 #include "app/CResourceFile.h"
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/CDataProvider.h"
 
 #include <QApplication>
@@ -107,13 +108,9 @@ void frmUserNameReplace::cmdUpdate_Click()
     if (Prompter::Current().MsgBox(res.strChange() + oldName + res.strQuoteTo() + newName + res.strForAllProcs(),
                                    Msg::YesNo | Msg::Question, res.strShortAppName()) != Msg::Yes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        CWaitCursor wait;
         m_provider.ChangeUserName(oldName, newName);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     FillList();
 }

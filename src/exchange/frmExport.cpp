@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "platform/ui/CModalRunner.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/modItemKeys.h"
 
 #include <QApplication>
@@ -28,11 +29,6 @@ namespace
 {
 constexpr int HelpTopicExport = 118;
 
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 frmExport::frmExport(CDataProvider& provider, QWidget* parent) : QDialog(parent), m_export(provider)
@@ -269,7 +265,7 @@ void frmExport::cmdMailTo_Click()
     QUARRY_PROC("frmExport.cmdMailTo_Click");
     if (!BuildFullCode())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     const Mail::MailResult result = ExportTargets::MailText(m_export.Title(), m_export.FullText());
     if (result.Number == Mail::LoginFailed)
         Prompter::Current().MsgBox(

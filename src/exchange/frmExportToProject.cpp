@@ -9,6 +9,7 @@
 #include "exchange/ui/ProjectListing.h"
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/modItemKeys.h"
 
 #include <QApplication>
@@ -182,10 +183,10 @@ void frmExportToProject::cmdInsert_Click()
     if (!bad.isEmpty() &&
         Prompter::Current().MsgBox(Cp1252::UnencodableMessage(bad), Msg::OKCancel | Msg::Exclamation) != Msg::OK)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool asClass = m_itemType == ItemType::Class;
     ProjectExport::Outcome outcome;
-    try {
+    {
+        CWaitCursor wait;
         if (!asClass && optAppend->isChecked()) {
             QTreeWidgetItem* row = lvProjectItems->currentItem();
             if (row && !row->isSelected())
@@ -196,11 +197,7 @@ void frmExportToProject::cmdInsert_Click()
             outcome =
                 ProjectExport::InsertModule(*project, m_components, txtTitle->text(), m_declarations, m_code, asClass);
         }
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     if (outcome != ProjectExport::Outcome::Inserted) {
         Prompter::Current().MsgBox(ProjectExport::Message(outcome, asClass), Msg::OKOnly | Msg::Exclamation);
         return;

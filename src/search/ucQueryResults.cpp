@@ -5,6 +5,7 @@
 #include "app/CRegistry.h"
 #include "app/CResourceFile.h"
 #include "platform/Prompter.h"
+#include "platform/ui/CWaitCursor.h"
 #include "search/ui/CTextRow.h"
 #include "store/modItemKeys.h"
 
@@ -19,11 +20,6 @@ namespace
 constexpr int KeyRole = Qt::UserRole;
 const int DefaultWidths[] = {140, 220, 360};
 
-struct Hourglass
-{
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 ucQueryResults::ucQueryResults(CDataProvider* provider, QWidget* parent) : QWidget(parent), m_provider(provider)
@@ -130,7 +126,7 @@ bool ucQueryResults::ExecuteQuery(const CSearchRun::Criteria& criteria)
     QList<CFoundItem> found;
     bool ran = false;
     {
-        Hourglass wait;
+        CWaitCursor wait;
         ran = m_provider && CSearchRun::Run(*m_provider, criteria, found, &m_index);
         QList<QTreeWidgetItem*> rows;
         rows.reserve(found.size());

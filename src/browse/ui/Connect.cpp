@@ -7,6 +7,7 @@
 #include "browse/frmQuarry.h"
 #include "browse/ui/modToolbarIcons.h"
 #include "exchange/host/VBHost.h"
+#include "platform/ui/CWaitCursor.h"
 #include "store/modDatabasePaths.h"
 
 #include <QApplication>
@@ -35,11 +36,6 @@ frmQuarry* FindMainWindow()
     return nullptr;
 }
 
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 void Connect::SetWindows(Windows windows)
@@ -111,7 +107,7 @@ void Connect::MenuHandler_Click()
 void Connect::Show()
 {
     QUARRY_PROC("Connect.Show");
-    WaitCursor wait;
+    CWaitCursor wait;
     frmQuarry* main = FindMainWindow();
     if (!main) {
         if (!InstalledWindows().LoadMainWindow)
