@@ -35,12 +35,8 @@ QString ExportFile::ClassHeader(const QString& title)
 
 bool ExportFile::IsClassFile(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    const QString extension = name.mid(dot);
-    return extension.size() >= 2 && extension.size() <= 4 && extension == QStringLiteral(".cls");
+    // Exactly ".cls", in small letters: the file name's last extension.
+    return QFileInfo(path).suffix() == QLatin1String("cls");
 }
 
 QString ExportFile::WithCrLf(const QString& text)
