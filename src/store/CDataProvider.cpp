@@ -224,6 +224,11 @@ void CDataProvider::OpenDatabases()
 // The failure to open a library, said with the file's full path, for a caller that will not ask where it is.
 CQuarryError CDataProvider::Unusable(const QString& libraryName, const QString& path, const CQuarryError& why)
 {
+    // A library on a server is no file: its error already says what went wrong there.
+    if (pgsql::IsServerUrl(path))
+        return CQuarryError(why.Number(), why.Source(),
+                            QStringLiteral("Quarry cannot open the ") + libraryName + QStringLiteral(" '") +
+                                pgsql::Shown(path) + QStringLiteral("': ") + why.Description());
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString reason;
     if (IsLocationError(why))

@@ -148,6 +148,22 @@ TEST_F(CommandLineTest, ACommandLoadsNoWidgetsAndTheWindowDoes)
     EXPECT_TRUE(shown.out.startsWith(QStringLiteral("shown "))) << Describe(shown);
     EXPECT_TRUE(shown.err.contains(QStringLiteral("libquarry_window.so")));
     EXPECT_TRUE(shown.err.contains(QStringLiteral("libQt6Widgets")));
+    // The PostgreSQL client (and the TLS, Kerberos and LDAP libraries under it) waits for a library on a server.
+    EXPECT_FALSE(list.err.contains(QStringLiteral("libpq"))) << list.err.toStdString();
+    EXPECT_FALSE(shown.err.contains(QStringLiteral("libpq"))) << shown.err.toStdString();
+}
+
+// The client library is loaded when a library on a server is opened; when it cannot be, the message says which
+// library is missing rather than that the server cannot be reached.
+TEST_F(CommandLineTest, AServerLibraryWithoutTheClientLibrarySaysWhichIsMissing)
+{
+    SetUCDBPath(QStringLiteral("postgresql://quarry@/library?host=/nonexistent"));
+    QProcessEnvironment env = NoDisplay();
+    env.insert(QStringLiteral("QUARRY_LIBPQ"), QStringLiteral("/nonexistent/libpq.so.5"));
+    const Ran check = Quarry({QStringLiteral("check")}, env);
+    EXPECT_EQ(check.status, 3) << Describe(check);
+    EXPECT_TRUE(check.err.contains(QStringLiteral("PostgreSQL client library (/nonexistent/libpq.so.5)")))
+        << Describe(check);
 }
 
 TEST_F(CommandLineTest, EachCommandSaysWhatItFoundWithItsExitStatus)

@@ -11,12 +11,62 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <vector>
 
 namespace
 {
+#define QUARRY_PQ_FUNCTIONS(X) \
+    X(PQclear) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQerrorMessage) X(PQexec) X(PQexecParams) \
+    X(PQfinish) X(PQfname) X(PQfreemem) X(PQftype) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) \
+    X(PQntuples) X(PQreset) X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQsetClientEncoding) \
+    X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
+
+// libpq is loaded when a library on a server is first reached, not at start: a program that only opens files does not
+// load it and the many libraries it pulls in (TLS, Kerberos, LDAP), which made every start slower. QUARRY_LIBPQ may
+// name another build of it.
+struct PqApi
+{
+#define QUARRY_PQ_FIELD(name) decltype(&::name) name = nullptr;
+    QUARRY_PQ_FUNCTIONS(QUARRY_PQ_FIELD)
+#undef QUARRY_PQ_FIELD
+};
+
+PqApi LoadPq()
+{
+    const QByteArray configured = qgetenv("QUARRY_LIBPQ");
+    const QByteArray file = configured.isEmpty() ? QByteArray("libpq.so.5") : configured;
+    const auto fail = [&](const QString& why) {
+        return CQuarryError(pgsql::ServerNotReachable, QStringLiteral("DbEngine.OpenDatabase"),
+                            QStringLiteral("A library on a PostgreSQL server needs the PostgreSQL client library "
+                                           "(%1), which cannot be loaded: %2")
+                                .arg(QString::fromLocal8Bit(file), why));
+    };
+    void* module = ::dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* why = ::dlerror();
+        throw fail(why ? QString::fromLocal8Bit(why) : QStringLiteral("it is not there"));
+    }
+    PqApi api;
+#define QUARRY_PQ_RESOLVE(name)                                                                                       \
+    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(module, #name));                                          \
+    if (!api.name)                                                                                                     \
+        throw fail(QStringLiteral("it has no %1").arg(QLatin1String(#name)));
+    QUARRY_PQ_FUNCTIONS(QUARRY_PQ_RESOLVE)
+#undef QUARRY_PQ_RESOLVE
+    // Kept loaded for the rest of the run: connections and results of it may live until the end.
+    return api;
+}
+
+// Loaded once; a load that failed is tried again at the next connection.
+const PqApi& Pq()
+{
+    static const PqApi api = LoadPq();
+    return api;
+}
+
 // Type numbers of the server's built-in types.
 enum : Oid
 {
@@ -49,19 +99,19 @@ bool IsTransactionControl(const QString& sql)
 
 void Simple(PGconn* conn, const char* sql)
 {
-    PQclear(PQexec(conn, sql));
+    Pq().PQclear(Pq().PQexec(conn, sql));
 }
 
 CQuarryError ErrorOf(const DbConnection& conn, PGresult* result, const QString& source)
 {
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* state = result ? Pq().PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString code = QString::fromLatin1(state ? state : "");
-    QString message = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
-                                                     ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
-                                                     : PQresultErrorMessage(result))
+    QString message = result ? QString::fromUtf8(Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
+                                                     ? Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
+                                                     : Pq().PQresultErrorMessage(result))
                              : QString();
     if (message.isEmpty())
-        message = QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed();
+        message = QString::fromUtf8(Pq().PQerrorMessage(conn.pg)).trimmed();
     const QString where = pgsql::Shown(conn.path);
     if (code == QLatin1String("55P03") || code == QLatin1String("40001") || code == QLatin1String("40P01"))
         return CQuarryError(QuarryErr::RowLocked, source,
@@ -82,7 +132,7 @@ CQuarryError ErrorOf(const DbConnection& conn, PGresult* result, const QString& 
         return CQuarryError(3035, source,
                             QStringLiteral("The server of '%1' is out of disk space: %2").arg(where, message));
     if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || code.isEmpty() ||
-        PQstatus(conn.pg) != CONNECTION_OK)
+        Pq().PQstatus(conn.pg) != CONNECTION_OK)
         return CQuarryError(pgsql::ServerNotReachable, source,
                             QStringLiteral("The server of '%1' cannot be reached: %2").arg(where, message));
     return CQuarryError(3146, source, QStringLiteral("The server of '%1' reports: %2 (%3)").arg(where, message, code));
@@ -135,17 +185,17 @@ QString Shown(const QString& url)
 // What every session of ours is set to; the server's refusal, or nothing.
 static QString SetUpSession(PGconn* conn, int lockTimeoutMs, bool readOnly)
 {
-    PQsetNoticeProcessor(conn, &IgnoreNotice, nullptr);
-    PQsetClientEncoding(conn, "UTF8");
+    Pq().PQsetNoticeProcessor(conn, &IgnoreNotice, nullptr);
+    Pq().PQsetClientEncoding(conn, "UTF8");
     const QByteArray setup = QStringLiteral("SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'; "
                                             "SET extra_float_digits = 3; SET lock_timeout = %1%2")
                                  .arg(qMax(1, lockTimeoutMs))
                                  .arg(readOnly ? QStringLiteral("; SET default_transaction_read_only = on") : QString())
                                  .toUtf8();
-    PGresult* r = PQexec(conn, setup.constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    PQclear(r);
+    PGresult* r = Pq().PQexec(conn, setup.constData());
+    const bool ok = Pq().PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString message = QString::fromUtf8(Pq().PQresultErrorMessage(r)).trimmed();
+    Pq().PQclear(r);
     return ok ? QString() : message;
 }
 
@@ -158,12 +208,12 @@ PGconn* Connect(const QString& url, int lockTimeoutMs, bool readOnly)
     const bool hasTimeout = url.contains(QLatin1String("connect_timeout="));
     const char* keywords[] = {"dbname", hasTimeout ? nullptr : "connect_timeout", nullptr};
     const char* values[] = {conninfo.constData(), hasTimeout ? nullptr : "10", nullptr};
-    PGconn* conn = PQconnectdbParams(keywords, values, 1);
+    PGconn* conn = Pq().PQconnectdbParams(keywords, values, 1);
     if (!conn)
         throw CQuarryError(3007, source, QStringLiteral("Out of memory."));
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-        PQfinish(conn);
+    if (Pq().PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(Pq().PQerrorMessage(conn)).trimmed();
+        Pq().PQfinish(conn);
         const QString where = Shown(url);
         if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
             throw CQuarryError(DatabaseNotFound, source,
@@ -179,7 +229,7 @@ PGconn* Connect(const QString& url, int lockTimeoutMs, bool readOnly)
     }
     const QString refused = SetUpSession(conn, lockTimeoutMs, readOnly);
     if (!refused.isEmpty()) {
-        PQfinish(conn);
+        Pq().PQfinish(conn);
         throw CQuarryError(ServerNotReachable, source,
                            QStringLiteral("The server of '%1' refused the session: %2").arg(Shown(url), refused));
     }
@@ -195,19 +245,19 @@ static void TakeUpLostSession(DbConnection& conn, const QString& source)
         return;
     // Between statements nothing of ours is pending: whatever the socket holds is the server's farewell (its last
     // message, then the end of the stream), which only shows when it is read.
-    for (int reads = 0; reads < 8 && PQstatus(conn.pg) == CONNECTION_OK; ++reads) {
-        pollfd waiting{PQsocket(conn.pg), POLLIN, 0};
-        if (::poll(&waiting, 1, 0) <= 0 || PQconsumeInput(conn.pg) == 0)
+    for (int reads = 0; reads < 8 && Pq().PQstatus(conn.pg) == CONNECTION_OK; ++reads) {
+        pollfd waiting{Pq().PQsocket(conn.pg), POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0 || Pq().PQconsumeInput(conn.pg) == 0)
             break;
     }
-    if (PQstatus(conn.pg) == CONNECTION_OK)
+    if (Pq().PQstatus(conn.pg) == CONNECTION_OK)
         return;
-    PQreset(conn.pg);
+    Pq().PQreset(conn.pg);
     const QString where = Shown(conn.path);
-    if (PQstatus(conn.pg) != CONNECTION_OK)
+    if (Pq().PQstatus(conn.pg) != CONNECTION_OK)
         throw CQuarryError(ServerNotReachable, source,
                            QStringLiteral("The server of '%1' cannot be reached: %2")
-                               .arg(where, QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()));
+                               .arg(where, QString::fromUtf8(Pq().PQerrorMessage(conn.pg)).trimmed()));
     const QString refused = SetUpSession(conn.pg, conn.lockTimeoutMs, conn.readOnly);
     if (!refused.isEmpty())
         throw CQuarryError(ServerNotReachable, source,
@@ -292,16 +342,16 @@ PGresult* Run(DbConnection& conn, const QString& sql, const QVariantList& params
     if (guard)
         Simple(conn.pg, "SAVEPOINT quarry_statement");
     PGresult* r =
-        PQexecParams(conn.pg, text.constData(), n, nullptr, pointers.data(), lengths.data(), formats.data(), 0);
-    const ExecStatusType status = PQresultStatus(r);
+        Pq().PQexecParams(conn.pg, text.constData(), n, nullptr, pointers.data(), lengths.data(), formats.data(), 0);
+    const ExecStatusType status = Pq().PQresultStatus(r);
     if (r && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
         if (guard)
             Simple(conn.pg, "RELEASE SAVEPOINT quarry_statement");
         return r;
     }
     const CQuarryError error = ErrorOf(conn, r, source);
-    PQclear(r);
-    if (guard && PQstatus(conn.pg) == CONNECTION_OK) {
+    Pq().PQclear(r);
+    if (guard && Pq().PQstatus(conn.pg) == CONNECTION_OK) {
         Simple(conn.pg, "ROLLBACK TO SAVEPOINT quarry_statement");
         Simple(conn.pg, "RELEASE SAVEPOINT quarry_statement");
     }
@@ -315,16 +365,18 @@ PGresult* RunTranslated(DbConnection& conn, const QString& sql, const QVariantLi
 
 void Free(PGresult* result)
 {
-    PQclear(result);
+    // Statements of a file free "no result" too, which must not load the client library.
+    if (result)
+        Pq().PQclear(result);
 }
 
 QVariant Value(PGresult* r, int row, int column)
 {
-    if (PQgetisnull(r, row, column))
+    if (Pq().PQgetisnull(r, row, column))
         return QVariant();
-    const char* text = PQgetvalue(r, row, column);
-    const int length = PQgetlength(r, row, column);
-    switch (PQftype(r, column)) {
+    const char* text = Pq().PQgetvalue(r, row, column);
+    const int length = Pq().PQgetlength(r, row, column);
+    switch (Pq().PQftype(r, column)) {
     case BoolOid:
         return QVariant(qlonglong(text[0] == 't' ? -1 : 0));
     case Int2Oid:
@@ -343,9 +395,9 @@ QVariant Value(PGresult* r, int row, int column)
         return QVariant(ReadStamp(text, length));
     case ByteaOid: {
         size_t size = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        unsigned char* bytes = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
-        PQfreemem(bytes);
+        Pq().PQfreemem(bytes);
         return QVariant(value);
     }
     default:
@@ -355,12 +407,12 @@ QVariant Value(PGresult* r, int row, int column)
 
 QString ColumnName(PGresult* r, int column)
 {
-    return QString::fromUtf8(PQfname(r, column));
+    return QString::fromUtf8(Pq().PQfname(r, column));
 }
 
 QString DeclType(PGresult* r, int column)
 {
-    switch (PQftype(r, column)) {
+    switch (Pq().PQftype(r, column)) {
     case BoolOid:
         return QStringLiteral("YESNO");
     case Int2Oid:
@@ -384,22 +436,22 @@ QString DeclType(PGresult* r, int column)
 
 int Rows(PGresult* r)
 {
-    return PQntuples(r);
+    return Pq().PQntuples(r);
 }
 
 int Columns(PGresult* r)
 {
-    return PQnfields(r);
+    return Pq().PQnfields(r);
 }
 
 int Changes(PGresult* r)
 {
-    return QByteArray(PQcmdTuples(r)).toInt();
+    return QByteArray(Pq().PQcmdTuples(r)).toInt();
 }
 
 bool InTransaction(const DbConnection& conn)
 {
-    const PGTransactionStatusType s = PQtransactionStatus(conn.pg);
+    const PGTransactionStatusType s = Pq().PQtransactionStatus(conn.pg);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
@@ -408,10 +460,10 @@ void Disconnect(PGconn* conn)
     // The server ends a closed session in its own time; until then the session's share of the library would still
     // be held, and an exclusive open made right after this (ours or anyone's) refused. Let go of it first, and wait
     // for the answer.
-    const PGTransactionStatusType state = PQtransactionStatus(conn);
-    if (PQstatus(conn) == CONNECTION_OK && (state == PQTRANS_IDLE || state == PQTRANS_INTRANS))
+    const PGTransactionStatusType state = Pq().PQtransactionStatus(conn);
+    if (Pq().PQstatus(conn) == CONNECTION_OK && (state == PQTRANS_IDLE || state == PQTRANS_INTRANS))
         Simple(conn, "SELECT pg_advisory_unlock_all()");
-    PQfinish(conn);
+    Pq().PQfinish(conn);
 }
 } // namespace pgsql
 
