@@ -13,21 +13,28 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
 {
     QUARRY_PROC("frmSplash.Form_Load");
     setObjectName(QStringLiteral("frmSplash"));
-    m_picture = Picture(CResourceFile::Instance().strLongAppName(), QStringLiteral(QUARRY_VERSION));
-    setFixedSize(m_picture.size());
+    m_productName = CResourceFile::Instance().strLongAppName();
+    // Drawn straight onto the window when shown: a picture kept beside it would be one more image to fill at start.
+    setFixedSize(PictureSize);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - rect().center());
 }
 
 QPixmap frmSplash::Picture(const QString& productName, const QString& version)
 {
-    QPixmap pm(460, 260);
+    QPixmap pm(PictureSize);
     QPainter p(&pm);
+    Paint(p, productName, version);
+    return pm;
+}
+
+void frmSplash::Paint(QPainter& p, const QString& productName, const QString& version)
+{
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, pm.height());
+    QLinearGradient sky(0, 0, 0, PictureSize.height());
     sky.setColorAt(0, QColor(0x23, 0x3d, 0x5c));
     sky.setColorAt(1, QColor(0x12, 0x1f, 0x30));
-    p.fillRect(pm.rect(), sky);
+    p.fillRect(QRect(QPoint(0, 0), PictureSize), sky);
 
     // Stepped quarry faces: blocks of stone cut in terraces.
     const QColor stones[] = {QColor(0xc9, 0xa8, 0x6a), QColor(0xb0, 0x8d, 0x52), QColor(0x93, 0x72, 0x3f)};
@@ -68,11 +75,10 @@ QPixmap frmSplash::Picture(const QString& productName, const QString& version)
     p.drawText(QRectF(30, 122, 260, 24), Qt::AlignLeft, QStringLiteral("Version %1").arg(version));
     p.setPen(QColor(0x8a, 0x9b, 0xb0));
     p.drawText(QRectF(30, 225, 260, 20), Qt::AlignLeft, QStringLiteral("Adlar"));
-    return pm;
 }
 
 void frmSplash::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
+    Paint(p, m_productName, QStringLiteral(QUARRY_VERSION));
 }

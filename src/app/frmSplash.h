@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 #include <QWidget>
+
+class QPainter;
 
 // The window shown while the libraries open.
 class frmSplash : public QWidget
@@ -12,10 +15,12 @@ public:
     explicit frmSplash(QWidget* parent = nullptr);
     // Our own picture: drawn, so that it is sharp at any scale.
     static QPixmap Picture(const QString& productName, const QString& version);
+    static void Paint(QPainter& painter, const QString& productName, const QString& version);
+    static constexpr QSize PictureSize{460, 260};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    QString m_productName;
 };

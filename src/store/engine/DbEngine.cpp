@@ -133,6 +133,11 @@ int CheckPageCount(sqlite3* db, const QString& path, const std::function<void()>
 
 DbEngine& DbEngine::Instance()
 {
+    // Set before the engine's first use. A connection then takes memory for its page cache as pages are read,
+    // instead of claiming (and writing across) room for twenty pages of every file it opens up front, which showed
+    // in the time to open the libraries at start.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     static DbEngine engine;
     return engine;
 }
