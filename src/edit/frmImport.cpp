@@ -325,8 +325,7 @@ void frmImport::cmdPreview_Click()
     }
     QString message;
     const QString path = PreviewFileName(&message);
-    if (path.isEmpty() ||
-        !WriteFileAtomic(path, CImportPlan::PreviewText(parser->CodeModule()).toUtf8(), &message)) {
+    if (path.isEmpty() || !WriteFileAtomic(path, CImportPlan::PreviewText(parser->CodeModule()).toUtf8(), &message)) {
         Say(message);
         return;
     }

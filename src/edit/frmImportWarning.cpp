@@ -1,9 +1,9 @@
 #include "edit/frmImportWarning.h"
 
-#include "app/CResourceFile.h"
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
+#include "app/CResourceFile.h"
 #include "exchange/CImportPlan.h"
 #include "platform/frmHelp.h"
 

@@ -15,7 +15,6 @@ class frmProcedureMember : public CItemDialog
 public:
     explicit frmProcedureMember(CDataProvider& provider, QWidget* parent = nullptr);
 
-    // The name of every declarations section.
     // The type an item gets under a parent of parentType: a member (6) or property (7) under a class, else a
     // procedure (4).
     static int TypeFor(int parentType, bool property);

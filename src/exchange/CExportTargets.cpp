@@ -93,8 +93,8 @@ Mail::MailResult ExportTargets::MailText(const QString& subject, const QString& 
     const QString folder = ScratchFolder(&message);
     QString name = subject;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_ -]")), QStringLiteral("_"));
-    const QString path =
-        folder + QLatin1Char('/') + (name.isEmpty() ? CResourceFile::Instance().strShortAppName() : name) + QStringLiteral(".txt");
+    const QString path = folder + QLatin1Char('/') +
+                         (name.isEmpty() ? CResourceFile::Instance().strShortAppName() : name) + QStringLiteral(".txt");
     if (folder.isEmpty() || !WriteFileAtomic(path, ExportFile::WithCrLf(body).toUtf8(), &message)) {
         result.Number = Mail::LoginFailed;
         result.Description = message;

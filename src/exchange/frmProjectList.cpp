@@ -27,8 +27,7 @@ frmProjectList::frmProjectList(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Project"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* lblProject =
-        new QLabel(res.cmdProject(), this);
+    auto* lblProject = new QLabel(res.cmdProject(), this);
     cboProject = new QComboBox(this);
     cboProject->setObjectName(QStringLiteral("cboProject"));
     lblProject->setBuddy(cboProject);

@@ -21,8 +21,7 @@ frmQueryCopy::frmQueryCopy(QWidget* parent) : QDialog(parent)
     const CResourceFile& res = CResourceFile::Instance();
     setWindowTitle(res.frmQueryCopy());
     auto* grid = new QGridLayout(this);
-    auto* lblName =
-        new QLabel(res.lblTitle(), this);
+    auto* lblName = new QLabel(res.lblTitle(), this);
     lblProcedure = new QLabel(this);
     lblProcedure->setObjectName(QStringLiteral("lblProcedure"));
     lblProcedure->setTextInteractionFlags(Qt::TextSelectableByMouse);

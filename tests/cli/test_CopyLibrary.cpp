@@ -171,8 +171,9 @@ TEST_F(CopyLibraryTest, NothingIsMadeFromASourceThatIsNoLibrary)
     // A library file with a column of a name no library has: names go into the copy's statements as text.
     const QString odd = Folder() + QStringLiteral("odd.mdb");
     BuildUserLibrary(odd);
-    DbEngine::Instance().OpenDatabase(odd, false, false)->Execute(
-        QStringLiteral("ALTER TABLE tblBookMarks ADD COLUMN \"a]b, Title) VALUES (1); --\" TEXT"));
+    DbEngine::Instance()
+        .OpenDatabase(odd, false, false)
+        ->Execute(QStringLiteral("ALTER TABLE tblBookMarks ADD COLUMN \"a]b, Title) VALUES (1); --\" TEXT"));
     struct Case
     {
         QString from;

@@ -18,11 +18,14 @@
 
 namespace
 {
+// The functions of libpq that this file calls.
+// clang-format off
 #define QUARRY_PQ_FUNCTIONS(X) \
     X(PQclear) X(PQcmdTuples) X(PQconnectdbParams) X(PQconsumeInput) X(PQerrorMessage) X(PQexec) X(PQexecParams) \
     X(PQfinish) X(PQfname) X(PQfreemem) X(PQftype) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) \
     X(PQntuples) X(PQreset) X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQsetClientEncoding) \
     X(PQsetNoticeProcessor) X(PQsocket) X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
+// clang-format on
 
 // libpq is loaded when a library on a server is first reached, not at start: a program that only opens files does not
 // load it and the many libraries it pulls in (TLS, Kerberos, LDAP), which made every start slower. QUARRY_LIBPQ may
@@ -50,8 +53,8 @@ PqApi LoadPq()
         throw fail(why ? QString::fromLocal8Bit(why) : QStringLiteral("it is not there"));
     }
     PqApi api;
-#define QUARRY_PQ_RESOLVE(name)                                                                                       \
-    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(module, #name));                                          \
+#define QUARRY_PQ_RESOLVE(name)                                                                                        \
+    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(module, #name));                                           \
     if (!api.name)                                                                                                     \
         throw fail(QStringLiteral("it has no %1").arg(QLatin1String(#name)));
     QUARRY_PQ_FUNCTIONS(QUARRY_PQ_RESOLVE)
