@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 
 #include <limits>
@@ -61,6 +62,23 @@ void WriteBackAtExit()
 
 const QString DefaultFontName = QStringLiteral("MS Sans Serif");
 constexpr qint32 DefaultFontSize = 8;
+
+// Whether a face is installed, remembered per name: the stored fonts mostly name the same face, and each question
+// walks the font configuration's substitution rules. Forgotten when fonts are added or removed.
+bool FamilyInstalled(const QString& family)
+{
+    static QHash<QString, bool> known;
+    static const bool watching = [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { known.clear(); });
+        return true;
+    }();
+    Q_UNUSED(watching);
+    const auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    return *known.insert(family, QFontDatabase::hasFamily(family));
+}
 } // namespace
 
 // Read in this order; the user name comes first so that a first-run user is asked before anything is written.
@@ -351,7 +369,7 @@ QFont COptions::FontDescription::ToQFont() const
     QUARRY_PROC("COptions.FontDescription.ToQFont");
     QFont font;
     // Stored faces often come from another desktop; draw with the general UI face rather than a random substitute.
-    if (!FontName.isEmpty() && QFontDatabase::hasFamily(FontName))
+    if (!FontName.isEmpty() && FamilyInstalled(FontName))
         font.setFamily(FontName);
     else
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());

@@ -434,13 +434,17 @@ TEST(COptionsFont, FaceThatIsNotInstalledFallsBackToTheGeneralFont)
 
     // An installed face is kept. The face is made here, so that the check does not depend on the fonts (and the
     // aliases among them) that this machine happens to have.
+    // Asked for before and after it is installed and removed again, while the program runs.
     const QString madeUp = QStringLiteral("Quarry Probe Face");
+    d.FontName = madeUp;
+    EXPECT_EQ(d.ToQFont().family(), general);
     const int id = QFontDatabase::addApplicationFontFromData(MadeUpFont(madeUp));
     ASSERT_NE(id, -1) << "the made-up font was refused";
     ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(madeUp));
-    d.FontName = madeUp;
+    EXPECT_EQ(d.ToQFont().family(), madeUp);
     EXPECT_EQ(d.ToQFont().family(), madeUp);
     QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(d.ToQFont().family(), general);
 }
 
 TEST(COptionsFont, AttributesSurviveTheTripThroughQFont)
