@@ -9,12 +9,19 @@
 #include <QPainterPath>
 #include <QScreen>
 
+// The picture as drawn at build time, when the program was built with it (the window's module is; tests and tools
+// need not be).
+extern "C" {
+extern const unsigned char quarry_splash_pixels[] __attribute__((weak));
+extern const unsigned char quarry_splash_pixels_end[] __attribute__((weak));
+extern const char quarry_splash_name[] __attribute__((weak));
+}
+
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     QUARRY_PROC("frmSplash.Form_Load");
     setObjectName(QStringLiteral("frmSplash"));
     m_productName = CResourceFile::Instance().strLongAppName();
-    // Drawn straight onto the window when shown: a picture kept beside it would be one more image to fill at start.
     setFixedSize(PictureSize);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -77,8 +84,25 @@ void frmSplash::Paint(QPainter& p, const QString& productName, const QString& ve
     p.drawText(QRectF(30, 225, 260, 20), Qt::AlignLeft, QStringLiteral("Adlar"));
 }
 
+QImage frmSplash::Prebuilt(const QString& productName)
+{
+    const qsizetype size = qsizetype(PictureSize.width()) * PictureSize.height() * 4;
+    if (!quarry_splash_pixels || !quarry_splash_name || quarry_splash_pixels_end - quarry_splash_pixels != size ||
+        QString::fromUtf8(quarry_splash_name) != productName)
+        return QImage();
+    // Read where it lies in the program file: nothing is copied or decoded.
+    return QImage(quarry_splash_pixels, PictureSize.width(), PictureSize.height(), PictureSize.width() * 4,
+                  QImage::Format_RGB32);
+}
+
 void frmSplash::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    Paint(p, m_productName, QStringLiteral(QUARRY_VERSION));
+    // The picture drawn at build time spares a start the fonts and text layout of the drawing; on a scaled screen
+    // it is drawn afresh, to stay sharp.
+    const QImage picture = Prebuilt(m_productName);
+    if (!picture.isNull() && qFuzzyCompare(devicePixelRatioF(), 1.0))
+        p.drawImage(0, 0, picture);
+    else
+        Paint(p, m_productName, QStringLiteral(QUARRY_VERSION));
 }

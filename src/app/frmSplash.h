@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QWidget>
@@ -16,6 +17,8 @@ public:
     // Our own picture: drawn, so that it is sharp at any scale.
     static QPixmap Picture(const QString& productName, const QString& version);
     static void Paint(QPainter& painter, const QString& productName, const QString& version);
+    // The picture drawn for this product name when the program was built; null when the program holds none.
+    static QImage Prebuilt(const QString& productName);
     static constexpr QSize PictureSize{460, 260};
 
 protected:

@@ -3,8 +3,10 @@
 
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
+#include "app/CResourceFile.h"
 #include "app/CRegistry.h"
 #include "app/frmLogin.h"
+#include "app/frmSplash.h"
 #include "browse/frmQuarry.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ucItems.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -568,4 +571,19 @@ TEST_F(StartUpOnServerTest, ALibraryOnAServerIsTypedIntoThePickerOfTheRelocation
     EXPECT_TRUE(modMain::DataProvider()->UserDatabase()->IsServer());
     EXPECT_EQ(GetUCDBPath().toStdString(), m_serverUrl.toStdString());
     EXPECT_TRUE(modMain::MainWindow()->windowTitle().contains(m_serverDatabase));
+}
+
+TEST(Splash, ShowsThePictureDrawnWhenTheProgramWasBuilt)
+{
+    const QString name = CResourceFile::Instance().strLongAppName();
+    const QImage prebuilt = frmSplash::Prebuilt(name);
+    ASSERT_FALSE(prebuilt.isNull()) << "the program holds no splash picture";
+    // Drawn for another product name, it is not that product's picture.
+    EXPECT_TRUE(frmSplash::Prebuilt(name + QStringLiteral(" Plus")).isNull());
+
+    const QImage drawn =
+        frmSplash::Picture(name, QStringLiteral(QUARRY_VERSION)).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(prebuilt, drawn) << "the picture held differs from the picture drawn now";
+    frmSplash splash;
+    EXPECT_EQ(splash.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn);
 }
