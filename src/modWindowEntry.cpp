@@ -1,4 +1,5 @@
 // The entry of the window part (libquarry_window.so), which the program loads when it is started without a command.
+#include "browse/ui/CQuarryStyle.h"
 #include "modMain.h"
 
 #include <QApplication>
@@ -6,5 +7,6 @@
 extern "C" __attribute__((visibility("default"))) int quarry_window_main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setStyle(new CQuarryStyle);
     return modMain::Main();
 }
