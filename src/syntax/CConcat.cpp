@@ -5,22 +5,23 @@
 QString CConcat::Text() const
 {
     QUARRY_PROC("CConcat.Text");
-    return QString(m_buffer.constData(), m_used);
+    // Shared until either side changes.
+    return m_text;
 }
 
 void CConcat::SetText(const QString& text)
 {
     QUARRY_PROC("CConcat.SetText");
-    m_buffer = text;
-    m_used = text.size();
+    m_text = text;
+    m_length = text.size();
 }
 
 void CConcat::Grow(qsizetype needed)
 {
     // The visible rule: the buffer gains max(needed, GrowthStep) blanks. Behind it the storage doubles, so that
-    // a text of many megabytes is not copied once per step.
-    const qsizetype newLength = m_buffer.size() + std::max(needed, GrowthStep);
-    if (newLength > m_buffer.capacity())
-        m_buffer.reserve(std::max(newLength, 2 * m_buffer.capacity()));
-    m_buffer.resize(newLength, QLatin1Char(' '));
+    // a text of many megabytes is not copied once per step. The blanks are only reserved: a short text touches
+    // no more memory than it takes.
+    m_length += std::max(needed, GrowthStep);
+    if (m_length > m_text.capacity())
+        m_text.reserve(std::max(m_length, 2 * m_text.capacity()));
 }

@@ -19,10 +19,9 @@ public:
     void Append(QStringView s)
     {
         const qsizetype n = s.size();
-        if (m_used + n >= m_buffer.size())
+        if (m_text.size() + n >= m_length)
             Grow(n);
-        std::copy(s.begin(), s.end(), m_buffer.data() + m_used);
-        m_used += n;
+        m_text.append(s);
     }
 
     // The text appended so far.
@@ -30,13 +29,14 @@ public:
     // Replaces the whole buffer; further appends go after this text.
     void SetText(const QString& text);
 
-    qsizetype Length() const { return m_used; }
+    qsizetype Length() const { return m_text.size(); }
     // Length of the padded buffer, text plus blanks not used yet.
-    qsizetype BufferLength() const { return m_buffer.size(); }
+    qsizetype BufferLength() const { return m_length; }
 
 private:
     void Grow(qsizetype needed);
 
-    QString m_buffer;
-    qsizetype m_used = 0;
+    // The text itself; the padding is storage reserved behind it, never written until text fills it.
+    QString m_text;
+    qsizetype m_length = 0;
 };
