@@ -30,12 +30,25 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace
 {
 std::unique_ptr<CDataProvider> g_provider;
 std::unique_ptr<frmQuarry> g_main;
+// Never destroyed while it may run: a thread object destroyed unjoined would end the program.
+std::thread* g_fontReader = nullptr;
+
+void WaitForFontConfiguration()
+{
+    if (g_fontReader) {
+        g_fontReader->join();
+        delete g_fontReader;
+        g_fontReader = nullptr;
+    }
+}
 
 void ConfigureErrorHandler()
 {
@@ -145,6 +158,14 @@ frmQuarry* modMain::MainWindow()
     return g_main.get();
 }
 
+void modMain::ReadFontConfigurationAside()
+{
+    // Reading the configuration is safe beside any other use of it: a second reader that finishes later throws its
+    // copy away.
+    if (!g_fontReader)
+        g_fontReader = new std::thread([] { FcInit(); });
+}
+
 bool modMain::StartUp()
 {
     QUARRY_PROC("modMain.Main");
@@ -176,6 +197,7 @@ bool modMain::StartUp()
         g_provider.reset();
         return false;
     }
+    WaitForFontConfiguration();
     g_main = std::make_unique<frmQuarry>(g_provider.get());
     splash.close();
     g_main->show();
@@ -185,6 +207,7 @@ bool modMain::StartUp()
 void modMain::ShutDown()
 {
     QUARRY_PROC("modMain.ShutDown");
+    WaitForFontConfiguration();
     CloseHelp();
     if (g_main) {
         g_main->close();

@@ -13,6 +13,11 @@ namespace modMain
 // user for a name), opens both libraries and shows the main window. Returns the exit code.
 int Main();
 
+// Starts reading the system's font configuration on a second thread, to be done by the time the main window first
+// measures text (the libraries open meanwhile). StartUp waits for it before it builds the main window; without
+// this call, the first text measured reads it.
+void ReadFontConfigurationAside();
+
 // Everything up to the main window, without entering the event loop (tests drive it from here).
 // Returns false when the program is to end instead.
 bool StartUp();

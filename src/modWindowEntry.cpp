@@ -6,6 +6,7 @@
 
 extern "C" __attribute__((visibility("default"))) int quarry_window_main(int argc, char** argv)
 {
+    modMain::ReadFontConfigurationAside();
     QApplication app(argc, argv);
     QApplication::setStyle(new CQuarryStyle);
     return modMain::Main();
