@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # desktop-file-utils, appstream and shared-mime-info: the install test checks the desktop entry, the metadata and the
 # file types with them. postgresql and libpq-dev: the user library may live on a server; the tests start a cluster of
 # their own (scripts/pg-cluster.sh).
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfontconfig-dev libsqlcipher-dev libgtest-dev libbenchmark-dev poppler-utils
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfontconfig-dev libsqlcipher-dev libssl-dev libgtest-dev libbenchmark-dev poppler-utils
     fontconfig fonts-dejavu-core xvfb xauth desktop-file-utils appstream shared-mime-info postgresql libpq-dev)
 # xdg-utils: the program hands documents, web pages and mail to the desktop through xdg-open and xdg-email. Its
 # recommended packages (a terminal, a Perl web stack) are not needed for that.

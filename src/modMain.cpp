@@ -38,15 +38,16 @@ namespace
 {
 std::unique_ptr<CDataProvider> g_provider;
 std::unique_ptr<frmQuarry> g_main;
-// Never destroyed while it may run: a thread object destroyed unjoined would end the program.
-std::thread* g_fontReader = nullptr;
+// The start-up work done on a second thread. Never destroyed while it may run: a thread object destroyed unjoined
+// would end the program.
+std::thread* g_aside = nullptr;
 
-void WaitForFontConfiguration()
+void WaitForPreparedAside()
 {
-    if (g_fontReader) {
-        g_fontReader->join();
-        delete g_fontReader;
-        g_fontReader = nullptr;
+    if (g_aside) {
+        g_aside->join();
+        delete g_aside;
+        g_aside = nullptr;
     }
 }
 
@@ -158,12 +159,16 @@ frmQuarry* modMain::MainWindow()
     return g_main.get();
 }
 
-void modMain::ReadFontConfigurationAside()
+void modMain::PrepareAside()
 {
-    // Reading the configuration is safe beside any other use of it: a second reader that finishes later throws its
-    // copy away.
-    if (!g_fontReader)
-        g_fontReader = new std::thread([] { FcInit(); });
+    // Both are safe beside any other use: the cipher library builds its tables once under its own lock, and a
+    // second reader of the font configuration that finishes later throws its copy away. The cipher comes first:
+    // the libraries are opened before the main window first measures text.
+    if (!g_aside)
+        g_aside = new std::thread([] {
+            DbEngine::PrepareCipher();
+            FcInit();
+        });
 }
 
 bool modMain::StartUp()
@@ -197,7 +202,7 @@ bool modMain::StartUp()
         g_provider.reset();
         return false;
     }
-    WaitForFontConfiguration();
+    WaitForPreparedAside();
     g_main = std::make_unique<frmQuarry>(g_provider.get());
     splash.close();
     g_main->show();
@@ -207,7 +212,7 @@ bool modMain::StartUp()
 void modMain::ShutDown()
 {
     QUARRY_PROC("modMain.ShutDown");
-    WaitForFontConfiguration();
+    WaitForPreparedAside();
     CloseHelp();
     if (g_main) {
         g_main->close();

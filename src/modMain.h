@@ -13,10 +13,10 @@ namespace modMain
 // user for a name), opens both libraries and shows the main window. Returns the exit code.
 int Main();
 
-// Starts reading the system's font configuration on a second thread, to be done by the time the main window first
-// measures text (the libraries open meanwhile). StartUp waits for it before it builds the main window; without
-// this call, the first text measured reads it.
-void ReadFontConfigurationAside();
+// Starts, on a second thread, the start-up work that needs no window: the cipher library's tables, then the system's
+// font configuration, so that both are ready when the libraries open and the main window first measures text.
+// StartUp waits for it before it builds the main window; without this call, the first use does each.
+void PrepareAside();
 
 // Everything up to the main window, without entering the event loop (tests drive it from here).
 // Returns false when the program is to end instead.

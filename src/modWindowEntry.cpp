@@ -6,7 +6,7 @@
 
 extern "C" __attribute__((visibility("default"))) int quarry_window_main(int argc, char** argv)
 {
-    modMain::ReadFontConfigurationAside();
+    modMain::PrepareAside();
     QApplication app(argc, argv);
     QApplication::setStyle(new CQuarryStyle);
     return modMain::Main();

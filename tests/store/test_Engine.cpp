@@ -13,8 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <atomic>
 #include <ctime>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -177,6 +179,25 @@ TEST_F(EngineTest, KeyedFilesTakeFewRoundsAndOlderOnesStillOpen)
         QStringLiteral("Strings"));
     db->Close();
     EXPECT_EQ(OpenError(older, QStringLiteral(";PWD=wrong")), QuarryErr::WrongPassword);
+}
+
+// Start-up builds the cipher's tables on a second thread while the libraries open on the first.
+TEST_F(EngineTest, KeyedFilesOpenWhileTheCipherIsPreparedOnAnotherThread)
+{
+    std::atomic<bool> done{false};
+    std::thread aside([&done] {
+        while (!done)
+            DbEngine::PrepareCipher();
+    });
+    for (int i = 0; i < 5; ++i) {
+        auto db =
+            DbEngine::Instance().OpenDatabase(ICPath(), false, true, QStringLiteral(";PWD=") + GetICDBPassword());
+        auto rs = db->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
+        rs->Seek(QStringLiteral("="), 1);
+        EXPECT_FALSE(rs->NoMatch());
+    }
+    done = true;
+    aside.join();
 }
 
 TEST_F(EngineTest, ReadOnlyFileRefusesWrites)

@@ -7,6 +7,8 @@
 #include "store/engine/PgServer.h"
 
 #include <QDir>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -150,6 +152,18 @@ QString DbEngine::Version() const
         RunScalar(db, "PRAGMA cipher_version", &cipher);
     sqlite3_close_v2(db);
     return QStringLiteral("SQLCipher %1 (SQLite %2)").arg(cipher, QString::fromLatin1(sqlite3_libversion()));
+}
+
+void DbEngine::PrepareCipher()
+{
+    // No procedure guard: this runs beside the main thread. The algorithms are those of a keyed file: AES-256-CBC
+    // for the pages, SHA-1 for their checks and PBKDF2 for the key.
+    OPENSSL_init_crypto(0, nullptr);
+    EVP_MD_free(EVP_MD_fetch(nullptr, "SHA1", nullptr));
+    EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
+    static const unsigned char salt[16] = {};
+    unsigned char key[32];
+    PKCS5_PBKDF2_HMAC_SHA1("", 0, salt, sizeof salt, 2, sizeof key, key);
 }
 
 QString DbEngine::PasswordOf(const QString& connect)

@@ -57,6 +57,10 @@ public:
     // The password part of a connect string ("" when none).
     static QString PasswordOf(const QString& connect);
 
+    // The cipher library builds its tables of algorithms when they are first used, which costs more than all the
+    // rest of opening a keyed file; this builds them ahead. Safe on any thread, beside opens on others.
+    static void PrepareCipher();
+
 private:
     DbEngine() = default;
     // A library on a server, named by a postgresql:// connection string.
