@@ -849,7 +849,8 @@ void ucItems::tvwCategories_Expand(QTreeWidgetItem* node)
         CDataProvider& provider = Provider("ucItems.tvwCategories_Expand");
         ParentCache parents;
         if (!parent) {
-            const std::unique_ptr<Recordset> rows = provider.OpenInternalChildren(GetIndex(key), IsInternal(key));
+            const std::unique_ptr<Recordset> rows =
+                provider.OpenInternalTreeChildren(GetIndex(key), IsInternal(key), false);
             const TreeColumns columns = TreeColumns::Of(*rows);
             for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
                 const TreeRow row = TreeRow::Read(*rows, columns);
@@ -861,7 +862,7 @@ void ucItems::tvwCategories_Expand(QTreeWidgetItem* node)
             }
         } else {
             const std::unique_ptr<Recordset> rows =
-                provider.OpenInternalClassModuleChildren(GetIndex(key), IsInternal(key));
+                provider.OpenInternalTreeChildren(GetIndex(key), IsInternal(key), true);
             const TreeColumns columns = TreeColumns::Of(*rows);
             for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
                 if (QTreeWidgetItem* child = AddNodeRow(TreeRow::Read(*rows, columns), parents))

@@ -490,6 +490,17 @@ std::unique_ptr<Recordset> CDataProvider::OpenInternalClassModuleChildren(qint32
                                  RecordsetType::Dynaset, {parentID, DbBool(internalCodeParent)});
 }
 
+std::unique_ptr<Recordset> CDataProvider::OpenInternalTreeChildren(qint32 parentID, bool internalCodeParent,
+                                                                   bool ofClassModule)
+{
+    QUARRY_PROC("CDataProvider.OpenInternalTreeChildren");
+    const QString order = ofClassModule ? QStringLiteral("ORDER BY tblItemDetails.ProcType, tblItemDetails.Title;")
+                                        : QStringLiteral("ORDER BY Title;");
+    return m_icdb->OpenRecordset(TreeColumns + QStringLiteral("Where(((ParentID) = ?) And ((InternalCodeParent) = ?))") +
+                                     order,
+                                 RecordsetType::Snapshot, {parentID, DbBool(internalCodeParent)});
+}
+
 std::unique_ptr<Recordset> CDataProvider::OpenUserClassModuleChildren(qint32 parentID, bool internalCodeParent)
 {
     QUARRY_PROC("CDataProvider.OpenUserClassModuleChildren");

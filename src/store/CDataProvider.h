@@ -78,6 +78,9 @@ public:
     // Children.
     std::unique_ptr<Recordset> OpenInternalChildren(qint32 parentID, bool internalCodeParent);
     std::unique_ptr<Recordset> OpenInternalClassModuleChildren(qint32 parentID, bool internalCodeParent);
+    // The same rows in the same order with the tree's columns only (those of TreeItems): what a node needs to show
+    // its children, without their code, notes and dates.
+    std::unique_ptr<Recordset> OpenInternalTreeChildren(qint32 parentID, bool internalCodeParent, bool ofClassModule);
     std::unique_ptr<Recordset> OpenUserClassModuleChildren(qint32 parentID, bool internalCodeParent);
     std::unique_ptr<Recordset> OpenUserCategoryChildren(qint32 categoryID, bool internalCategory);
 
