@@ -29,8 +29,11 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 
@@ -38,17 +41,29 @@ namespace
 {
 std::unique_ptr<CDataProvider> g_provider;
 std::unique_ptr<frmQuarry> g_main;
-// The start-up work done on a second thread. Never destroyed while it may run: a thread object destroyed unjoined
-// would end the program.
-std::thread* g_aside = nullptr;
+// The start-up work done on a second thread, which ends by itself. Waking a thread that waits costs more than
+// the check, so the main thread waits only when the work is not done yet. Never destroyed: the program may end
+// while the thread still uses it.
+struct AsideWork
+{
+    bool started = false;
+    std::atomic<bool> done{false};
+    std::mutex lock;
+    std::condition_variable finished;
+};
+AsideWork& Aside()
+{
+    static auto* work = new AsideWork;
+    return *work;
+}
 
 void WaitForPreparedAside()
 {
-    if (g_aside) {
-        g_aside->join();
-        delete g_aside;
-        g_aside = nullptr;
-    }
+    AsideWork& aside = Aside();
+    if (!aside.started || aside.done.load(std::memory_order_acquire))
+        return;
+    std::unique_lock<std::mutex> held(aside.lock);
+    aside.finished.wait(held, [&aside] { return aside.done.load(std::memory_order_acquire); });
 }
 
 void ConfigureErrorHandler()
@@ -164,11 +179,17 @@ void modMain::PrepareAside()
     // Both are safe beside any other use: the cipher library builds its tables once under its own lock, and a
     // second reader of the font configuration that finishes later throws its copy away. The cipher comes first:
     // the libraries are opened before the main window first measures text.
-    if (!g_aside)
-        g_aside = new std::thread([] {
-            DbEngine::PrepareCipher();
-            FcInit();
-        });
+    AsideWork& aside = Aside();
+    if (aside.started)
+        return;
+    aside.started = true;
+    std::thread([&aside] {
+        DbEngine::PrepareCipher();
+        FcInit();
+        const std::lock_guard<std::mutex> held(aside.lock);
+        aside.done.store(true, std::memory_order_release);
+        aside.finished.notify_all();
+    }).detach();
 }
 
 bool modMain::StartUp()
