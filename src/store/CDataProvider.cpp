@@ -496,8 +496,8 @@ std::unique_ptr<Recordset> CDataProvider::OpenInternalTreeChildren(qint32 parent
     QUARRY_PROC("CDataProvider.OpenInternalTreeChildren");
     const QString order = ofClassModule ? QStringLiteral("ORDER BY tblItemDetails.ProcType, tblItemDetails.Title;")
                                         : QStringLiteral("ORDER BY Title;");
-    return m_icdb->OpenRecordset(TreeColumns + QStringLiteral("Where(((ParentID) = ?) And ((InternalCodeParent) = ?))") +
-                                     order,
+    return m_icdb->OpenRecordset(TreeColumns +
+                                     QStringLiteral("Where(((ParentID) = ?) And ((InternalCodeParent) = ?))") + order,
                                  RecordsetType::Snapshot, {parentID, DbBool(internalCodeParent)});
 }
 

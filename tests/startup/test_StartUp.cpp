@@ -3,8 +3,8 @@
 
 #include "app/CErrHandler.h"
 #include "app/COptions.h"
-#include "app/CResourceFile.h"
 #include "app/CRegistry.h"
+#include "app/CResourceFile.h"
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
 #include "browse/frmQuarry.h"

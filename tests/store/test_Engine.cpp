@@ -190,8 +190,7 @@ TEST_F(EngineTest, KeyedFilesOpenWhileTheCipherIsPreparedOnAnotherThread)
             DbEngine::PrepareCipher();
     });
     for (int i = 0; i < 5; ++i) {
-        auto db =
-            DbEngine::Instance().OpenDatabase(ICPath(), false, true, QStringLiteral(";PWD=") + GetICDBPassword());
+        auto db = DbEngine::Instance().OpenDatabase(ICPath(), false, true, QStringLiteral(";PWD=") + GetICDBPassword());
         auto rs = db->OpenRecordset(QStringLiteral("tblItemDetails"), RecordsetType::Table);
         rs->Seek(QStringLiteral("="), 1);
         EXPECT_FALSE(rs->NoMatch());

@@ -7,13 +7,13 @@
 #include "store/engine/PgServer.h"
 
 #include <QDir>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
