@@ -52,9 +52,12 @@ int main(int argc, char** argv)
                         "extern const char quarry_splash_name[];\n"
                         "const char quarry_splash_name[] = {" +
                         nameBytes + "0};\n}\n";
+    // The path goes into an assembler string inside a C++ string: its backslashes and quotes are escaped for both.
+    QByteArray quotedRaw = raw.toUtf8();
+    quotedRaw.replace("\\", "\\\\\\\\").replace("\"", "\\\\\\\"");
     source += "__asm__(\".section .rodata\\n.balign 64\\n.globl quarry_splash_pixels\\n"
               "quarry_splash_pixels:\\n.incbin \\\"" +
-              raw.toUtf8() +
+              quotedRaw +
               "\\\"\\n.globl quarry_splash_pixels_end\\n"
               "quarry_splash_pixels_end:\\n.previous\");\n";
     return Write(raw, pixels) && Write(out.absoluteFilePath(QStringLiteral("splash_picture.cpp")), source) ? 0 : 1;

@@ -68,12 +68,14 @@ constexpr qint32 DefaultFontSize = 8;
 bool FamilyInstalled(const QString& family)
 {
     static QHash<QString, bool> known;
-    static const bool watching = [] {
-        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { known.clear(); });
-        return true;
-    }();
-    Q_UNUSED(watching);
+    static bool watching = false;
+    if (!watching) {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app)
+            return QFontDatabase::hasFamily(family);
+        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { known.clear(); });
+        watching = true;
+    }
     const auto it = known.constFind(family);
     if (it != known.constEnd())
         return *it;

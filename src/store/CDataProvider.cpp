@@ -225,19 +225,16 @@ void CDataProvider::OpenDatabases()
 CQuarryError CDataProvider::Unusable(const QString& libraryName, const QString& path, const CQuarryError& why)
 {
     // A library on a server is no file: its error already says what went wrong there.
-    if (pgsql::IsServerUrl(path))
-        return CQuarryError(why.Number(), why.Source(),
-                            QStringLiteral("Quarry cannot open the ") + libraryName + QStringLiteral(" '") +
-                                pgsql::Shown(path) + QStringLiteral("': ") + why.Description());
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const bool onServer = pgsql::IsServerUrl(path);
+    const QString shown = onServer ? pgsql::Shown(path) : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString reason;
-    if (IsLocationError(why))
+    if (!onServer && IsLocationError(why))
         reason = QFileInfo(path).absoluteDir().exists() ? QStringLiteral("the file is missing")
                                                         : QStringLiteral("its folder is missing");
     else
         reason = why.Description();
     return CQuarryError(why.Number(), why.Source(),
-                        QStringLiteral("Quarry cannot open the ") + libraryName + QStringLiteral(" '") + file +
+                        QStringLiteral("Quarry cannot open the ") + libraryName + QStringLiteral(" '") + shown +
                             QStringLiteral("': ") + reason);
 }
 

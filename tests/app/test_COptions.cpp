@@ -433,8 +433,8 @@ TEST(COptionsFont, FaceThatIsNotInstalledFallsBackToTheGeneralFont)
     EXPECT_EQ(d.ToQFont().family(), general);
 
     // An installed face is kept. The face is made here, so that the check does not depend on the fonts (and the
-    // aliases among them) that this machine happens to have.
-    // Asked for before and after it is installed and removed again, while the program runs.
+    // aliases among them) that this machine happens to have. It is asked for before it is installed, while it is
+    // (twice: the answer is remembered) and after it is removed again, all in one run.
     const QString madeUp = QStringLiteral("Quarry Probe Face");
     d.FontName = madeUp;
     EXPECT_EQ(d.ToQFont().family(), general);

@@ -61,8 +61,6 @@ void ClearText(QPainter& p)
 }
 } // namespace
 
-CQuarryStyle::CQuarryStyle() = default;
-
 QIcon CQuarryStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
 {
     switch (standardIcon) {

@@ -10,7 +10,6 @@ class CQuarryStyle : public QProxyStyle
     Q_OBJECT
 
 public:
-    CQuarryStyle();
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 };
