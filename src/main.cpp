@@ -1,6 +1,7 @@
 // The program: a command given on the command line runs here, without a window and without loading anything of the
 // widgets; otherwise the window part is loaded and given every argument as it came.
 #include "cli/CCommandLine.h"
+#include "platform/Memory.h"
 
 #include <QByteArray>
 #include <climits>
@@ -23,8 +24,13 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
 }
 
+constexpr std::size_t StartHeapBytes = 3 << 20;
+
 int RunWindow(int argc, char** argv)
 {
+    // Loading the window part and building the window fill about this much fresh heap: made ready in one step, it
+    // costs a small part of what touching each page for the first time does.
+    Memory::ReadyHeap(StartHeapBytes);
     const std::string folder = ExecutableFolder();
     // Beside the program in a build; once installed, where the install put it (lib/quarry/ beside bin/).
 #ifdef QUARRY_MODULES_FROM_BIN
