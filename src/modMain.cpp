@@ -11,6 +11,7 @@
 #include "browse/frmQuarry.h"
 #include "browse/ui/Connect.h"
 #include "exchange/CAdlarParser.h"
+#include "platform/Memory.h"
 #include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "platform/ui/CQtPrompter.h"
@@ -56,6 +57,9 @@ AsideWork& Aside()
     static auto* work = new AsideWork;
     return *work;
 }
+
+// About what the cipher library's tables and the font configuration take.
+constexpr std::size_t AsideHeapBytes = 1 << 20;
 
 void WaitForPreparedAside()
 {
@@ -184,6 +188,8 @@ void modMain::PrepareAside()
         return;
     aside.started = true;
     std::thread([&aside] {
+        // This thread's heap is new: what the work below fills is made ready in one step.
+        Memory::ReadyHeap(AsideHeapBytes);
         DbEngine::PrepareCipher();
         FcInit();
         const std::lock_guard<std::mutex> held(aside.lock);

@@ -22,35 +22,121 @@ ucDetailPane::ucDetailPane(QWidget* parent) : QWidget(parent)
     m_tabView->setDocumentMode(false);
     m_ucCode = new ucDetailInformation(m_tabView);
     m_ucCode->setObjectName(QStringLiteral("ucCode"));
-    m_ucNotes = new ucDetailInformation(m_tabView);
-    m_ucNotes->setObjectName(QStringLiteral("ucNotes"));
-    m_ucExample = new ucDetailInformation(m_tabView);
-    m_ucExample->setObjectName(QStringLiteral("ucExample"));
-    m_ucDetails = new ucDetails(m_tabView);
-    m_ucDetails->setObjectName(QStringLiteral("ucDetails"));
     m_tabView->addTab(m_ucCode, QString());
-    m_tabView->addTab(m_ucNotes, QString());
-    m_tabView->addTab(m_ucExample, QString());
-    m_tabView->addTab(m_ucDetails, QString());
+    for (QWidget*& holder : m_holders) {
+        holder = new QWidget(m_tabView);
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        m_tabView->addTab(holder, QString());
+    }
     layout->addWidget(m_tabView);
 
-    // Code keeps its lines as written; notes are prose and wrap.
+    // Code keeps its lines as written.
     m_ucCode->SetRightMargin(ucDetailInformation::NoWrap);
-    m_ucExample->SetRightMargin(ucDetailInformation::NoWrap);
-    m_ucNotes->SetRightMargin(0);
 
     connect(m_tabView, &QTabWidget::currentChanged, this, &ucDetailPane::tabView_Click);
     connect(m_ucCode, &ucDetailInformation::Change, this, [this] { Q_EMIT CodeChange(); });
-    connect(m_ucExample, &ucDetailInformation::Change, this, [this] { Q_EMIT ExampleChange(); });
-    connect(m_ucNotes, &ucDetailInformation::Change, this, [this] { Q_EMIT NotesChange(); });
     connect(m_ucCode, &ucDetailInformation::DblClick, this, [this] { Q_EMIT EditCode(); });
-    connect(m_ucNotes, &ucDetailInformation::DblClick, this, [this] { Q_EMIT EditNotes(); });
-    connect(m_ucExample, &ucDetailInformation::DblClick, this, [this] { Q_EMIT EditExample(); });
 
     LoadResources();
 }
 
 ucDetailPane::~ucDetailPane() = default;
+
+namespace
+{
+// A page made while its tab is on show is shown at once, not on the next turn of the event loop.
+void AddToHolder(QWidget* holder, QWidget* page)
+{
+    holder->layout()->addWidget(page);
+    if (holder->isVisible())
+        page->show();
+}
+} // namespace
+
+void ucDetailPane::MakePage(int page) const
+{
+    QUARRY_PROC("ucDetailPane.MakePage");
+    auto* self = const_cast<ucDetailPane*>(this);
+    switch (page) {
+    case PageNotes:
+        if (m_ucNotes)
+            return;
+        m_ucNotes = new ucDetailInformation(m_holders[0]);
+        m_ucNotes->setObjectName(QStringLiteral("ucNotes"));
+        // Notes are prose and wrap.
+        m_ucNotes->SetRightMargin(0);
+        m_ucNotes->SetLocked(m_fNotesLocked);
+        if (m_fNoteFontGiven)
+            m_ucNotes->SetFont(m_noteFont);
+        connect(m_ucNotes, &ucDetailInformation::Change, self, [self] { Q_EMIT self->NotesChange(); });
+        connect(m_ucNotes, &ucDetailInformation::DblClick, self, [self] { Q_EMIT self->EditNotes(); });
+        AddToHolder(m_holders[0], m_ucNotes);
+        break;
+    case PageExample:
+        if (m_ucExample)
+            return;
+        m_ucExample = new ucDetailInformation(m_holders[1]);
+        m_ucExample->setObjectName(QStringLiteral("ucExample"));
+        m_ucExample->SetRightMargin(ucDetailInformation::NoWrap);
+        m_ucExample->SetLocked(m_fExampleLocked);
+        if (m_codeBackColor.isValid())
+            m_ucExample->SetBackColor(m_codeBackColor);
+        connect(m_ucExample, &ucDetailInformation::Change, self, [self] { Q_EMIT self->ExampleChange(); });
+        connect(m_ucExample, &ucDetailInformation::DblClick, self, [self] { Q_EMIT self->EditExample(); });
+        AddToHolder(m_holders[1], m_ucExample);
+        break;
+    case PageDetails:
+        if (m_ucDetails)
+            return;
+        m_ucDetails = new ucDetails(m_holders[2]);
+        m_ucDetails->setObjectName(QStringLiteral("ucDetails"));
+        m_ucDetails->SetDataProvider(m_provider);
+        AddToHolder(m_holders[2], m_ucDetails);
+        ShowFacts();
+        break;
+    default:
+        break;
+    }
+}
+
+ucDetailInformation* ucDetailPane::CtlNotes() const
+{
+    MakePage(PageNotes);
+    return m_ucNotes;
+}
+
+ucDetailInformation* ucDetailPane::CtlExample() const
+{
+    MakePage(PageExample);
+    return m_ucExample;
+}
+
+ucDetails* ucDetailPane::Details() const
+{
+    MakePage(PageDetails);
+    return m_ucDetails;
+}
+
+void ucDetailPane::SetFacts(const Facts& facts)
+{
+    QUARRY_PROC("ucDetailPane.Facts");
+    m_facts = facts;
+    m_fFactsGiven = true;
+    if (m_ucDetails)
+        ShowFacts();
+}
+
+void ucDetailPane::ShowFacts() const
+{
+    if (!m_fFactsGiven)
+        return;
+    m_ucDetails->SetUserInfoEnabled(m_facts.userItem);
+    m_ucDetails->SetCreatedBy(m_facts.createdBy, m_facts.created);
+    m_ucDetails->SetModifiedBy(m_facts.modifiedBy, m_facts.modified);
+    m_ucDetails->SetReadOnly(m_facts.readOnly);
+    m_ucDetails->SetAppliesTo(m_facts.appliesTo);
+}
 
 void ucDetailPane::LoadResources()
 {
@@ -64,7 +150,9 @@ void ucDetailPane::LoadResources()
 
 void ucDetailPane::SetDataProvider(CDataProvider* provider)
 {
-    m_ucDetails->SetDataProvider(provider);
+    m_provider = provider;
+    if (m_ucDetails)
+        m_ucDetails->SetDataProvider(provider);
 }
 
 bool ucDetailPane::IsShowing(int page) const
@@ -83,7 +171,11 @@ void ucDetailPane::PushPending(int page)
         }
         break;
     case PageNotes:
+        // A page not made yet is empty, as an empty value would leave it.
+        if (!m_fNotesAssigned && !m_ucNotes && m_strNotes.isEmpty())
+            m_fNotesAssigned = true;
         if (!m_fNotesAssigned) {
+            MakePage(PageNotes);
             m_ucNotes->SetEcho(false);
             m_ucNotes->SetText(m_strNotes);
             m_ucNotes->SetFont(COptions::Instance().FontUserNotes().ToQFont());
@@ -92,7 +184,10 @@ void ucDetailPane::PushPending(int page)
         }
         break;
     case PageExample:
+        if (!m_fExampleAssigned && !m_ucExample && m_strExampleRtf.isEmpty())
+            m_fExampleAssigned = true;
         if (!m_fExampleAssigned) {
+            MakePage(PageExample);
             m_ucExample->SetTextRTF(m_strExampleRtf);
             m_fExampleAssigned = true;
         }
@@ -101,6 +196,7 @@ void ucDetailPane::PushPending(int page)
         if (!m_fKeyAssigned) {
             // Marked first: a key whose dependencies cannot be read is not read again on every page change.
             m_fKeyAssigned = true;
+            MakePage(PageDetails);
             m_ucDetails->SetKey(m_strKey);
         }
         break;
@@ -142,13 +238,15 @@ void ucDetailPane::SetExampleRtf(const QString& rtf)
 
 QString ucDetailPane::Example() const
 {
-    return m_ucExample->Text();
+    return m_ucExample ? m_ucExample->Text() : QString();
 }
 
 void ucDetailPane::SetExample(const QString& example)
 {
     QUARRY_PROC("ucDetailPane.Example");
-    m_ucExample->SetText(example);
+    // An empty example leaves a page not made yet as it will be made: empty.
+    if (m_ucExample || !example.isEmpty())
+        CtlExample()->SetText(example);
     // A rich example still waiting must not overwrite this one later.
     m_fExampleAssigned = true;
 }
@@ -157,7 +255,7 @@ QString ucDetailPane::Notes()
 {
     QUARRY_PROC("ucDetailPane.Notes");
     PushPending(PageNotes);
-    return m_ucNotes->Text();
+    return m_ucNotes ? m_ucNotes->Text() : QString();
 }
 
 void ucDetailPane::SetNotes(const QString& notes)
@@ -198,6 +296,7 @@ void ucDetailPane::tabView_Click(int index)
         QUARRY_PROC("ucDetailPane.tabView_Click");
         if (index < 0)
             return;
+        MakePage(index + 1);
         PushPending(index + 1);
         Q_EMIT Click();
     });
@@ -215,32 +314,39 @@ void ucDetailPane::SetCodeLocked(bool locked)
 
 bool ucDetailPane::ExampleLocked() const
 {
-    return m_ucExample->Locked();
+    return m_ucExample ? m_ucExample->Locked() : m_fExampleLocked;
 }
 
 void ucDetailPane::SetExampleLocked(bool locked)
 {
-    m_ucExample->SetLocked(locked);
+    m_fExampleLocked = locked;
+    if (m_ucExample)
+        m_ucExample->SetLocked(locked);
 }
 
 bool ucDetailPane::NotesLocked() const
 {
-    return m_ucNotes->Locked();
+    return m_ucNotes ? m_ucNotes->Locked() : m_fNotesLocked;
 }
 
 void ucDetailPane::SetNotesLocked(bool locked)
 {
-    m_ucNotes->SetLocked(locked);
+    m_fNotesLocked = locked;
+    if (m_ucNotes)
+        m_ucNotes->SetLocked(locked);
 }
 
 QFont ucDetailPane::NoteFont() const
 {
-    return m_ucNotes->Font();
+    return m_ucNotes || !m_fNoteFontGiven ? CtlNotes()->Font() : m_noteFont;
 }
 
 void ucDetailPane::SetNoteFont(const QFont& font)
 {
-    m_ucNotes->SetFont(font);
+    m_noteFont = font;
+    m_fNoteFontGiven = true;
+    if (m_ucNotes)
+        m_ucNotes->SetFont(font);
 }
 
 QColor ucDetailPane::CodeBackColor() const
@@ -252,7 +358,9 @@ void ucDetailPane::SetCodeBackColor(const QColor& color)
 {
     QUARRY_PROC("ucDetailPane.CodeBackColor");
     m_ucCode->SetBackColor(color);
-    m_ucExample->SetBackColor(color);
+    m_codeBackColor = color;
+    if (m_ucExample)
+        m_ucExample->SetBackColor(color);
 }
 
 void ucDetailPane::CodeSelectAll()
@@ -266,14 +374,14 @@ void ucDetailPane::NoteSelectAll()
 {
     QUARRY_PROC("ucDetailPane.NoteSelectAll");
     PushPending(PageNotes);
-    m_ucNotes->SelectAll();
+    CtlNotes()->SelectAll();
 }
 
 void ucDetailPane::ExampleSelectAll()
 {
     QUARRY_PROC("ucDetailPane.ExampleSelectAll");
     PushPending(PageExample);
-    m_ucExample->SelectAll();
+    CtlExample()->SelectAll();
 }
 
 void ucDetailPane::Clear()
@@ -287,6 +395,9 @@ void ucDetailPane::Clear()
     PushPending(PageNotes);
     m_strKey.clear();
     m_fKeyAssigned = true;
-    m_ucDetails->Clear();
+    m_facts = Facts();
+    m_fFactsGiven = false;
+    if (m_ucDetails)
+        m_ucDetails->Clear();
     m_strTitle.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,7 @@ class ucDetails;
 // The right-hand side of the main window: the item's code, notes and example, and its details, on four pages.
 // A value given to a page is kept and written into the page only while the page is on show; a page that is not
 // on show receives the last value given when it is chosen. So moving through the tree renders only what is seen.
+// The notes, example and details pages are made when first shown or asked for: most starts show only the code.
 class ucDetailPane : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,18 @@ public:
     // The item on show; the details page lists its dependencies while page 4 is on show.
     QString Key() const { return m_strKey; }
     void SetKey(const QString& key);
+    // Who made and changed the item and what it applies to, for the details page.
+    struct Facts
+    {
+        bool userItem = true; // the author lines are greyed for a built-in item
+        QString createdBy;
+        QDateTime created;
+        QString modifiedBy;
+        QDateTime modified;
+        QString readOnly;
+        QString appliesTo;
+    };
+    void SetFacts(const Facts& facts);
     // The item's title, for printing.
     QString Title() const { return m_strTitle; }
     void SetTitle(const QString& title) { m_strTitle = title; }
@@ -71,10 +85,11 @@ public:
     QColor CodeBackColor() const;
     void SetCodeBackColor(const QColor& color);
 
-    ucDetails* Details() const { return m_ucDetails; }
+    // The pages; asking for one that is not made yet makes it.
+    ucDetails* Details() const;
     ucDetailInformation* CtlCode() const { return m_ucCode; }
-    ucDetailInformation* CtlNotes() const { return m_ucNotes; }
-    ucDetailInformation* CtlExample() const { return m_ucExample; }
+    ucDetailInformation* CtlNotes() const;
+    ucDetailInformation* CtlExample() const;
 
     // Write the page's pending value, then select all of its text.
     void CodeSelectAll();
@@ -102,12 +117,27 @@ private:
     void LoadResources();
     void tabView_Click(int index);
     bool IsShowing(int page) const;
+    // Makes a page of the tab (2 to 4) with what was given for it so far; nothing when it is made.
+    void MakePage(int page) const;
+    void ShowFacts() const;
 
     QTabWidget* m_tabView = nullptr;
     ucDetailInformation* m_ucCode = nullptr;
-    ucDetailInformation* m_ucNotes = nullptr;
-    ucDetailInformation* m_ucExample = nullptr;
-    ucDetails* m_ucDetails = nullptr;
+    // The tab of each page after the code (notes, example, details), which holds the page once it is made.
+    QWidget* m_holders[3] = {};
+    mutable ucDetailInformation* m_ucNotes = nullptr;
+    mutable ucDetailInformation* m_ucExample = nullptr;
+    mutable ucDetails* m_ucDetails = nullptr;
+
+    // What the pages not made yet start with.
+    CDataProvider* m_provider = nullptr;
+    QFont m_noteFont;
+    bool m_fNoteFontGiven = false;
+    QColor m_codeBackColor;
+    bool m_fNotesLocked = true;
+    bool m_fExampleLocked = true;
+    Facts m_facts;
+    bool m_fFactsGiven = false;
 
     // The last value given to each page, and whether it has been written into the page.
     QString m_strCodeRTF;

@@ -400,12 +400,15 @@ void ucQuarry::ShowItem(const QString& key)
 
     m_detailPane->SetTitle(title);
     m_detailPane->SetNotes(notes);
-    ucDetails* details = m_detailPane->Details();
-    details->SetUserInfoEnabled(!internal);
-    details->SetCreatedBy(createdBy, created);
-    details->SetModifiedBy(modifiedBy, modified);
-    details->SetReadOnly(readOnly);
-    details->SetAppliesTo(appliesTo);
+    ucDetailPane::Facts facts;
+    facts.userItem = !internal;
+    facts.createdBy = createdBy;
+    facts.created = created;
+    facts.modifiedBy = modifiedBy;
+    facts.modified = modified;
+    facts.readOnly = readOnly;
+    facts.appliesTo = appliesTo;
+    m_detailPane->SetFacts(facts);
 }
 
 void ucQuarry::RefreshDatabase()

@@ -255,6 +255,61 @@ TEST_F(DetailPane, SelectAllOfAHiddenPageSelectsItsWaitingValue)
     EXPECT_EQ(pane.CtlExample()->SelText(), CRtfReader::PlainText(example));
 }
 
+TEST_F(DetailPane, PagesOtherThanTheCodeAreMadeWhenShownWithWhatTheyWereGiven)
+{
+    ucDetailPane pane;
+    pane.resize(600, 400);
+    pane.show();
+    pane.SetNotes(QStringLiteral("first notes"));
+    pane.SetNotes(QStringLiteral("the notes"));
+    pane.SetNotesLocked(false);
+    pane.SetExampleRtf(Document(QStringLiteral("Dim x As Long")));
+    pane.SetExampleLocked(false);
+    pane.SetCodeBackColor(QColor(0xff, 0xfe, 0xe0));
+    ucDetailPane::Facts facts;
+    facts.userItem = false;
+    facts.createdBy = QStringLiteral("Ann");
+    facts.appliesTo = QStringLiteral("Applies to VB6");
+    pane.SetFacts(facts);
+    pane.SetKey(QStringLiteral("I1"));
+    // Nothing of them is made while the code is on show.
+    EXPECT_EQ(pane.findChild<ucDetailInformation*>(QStringLiteral("ucNotes")), nullptr);
+    EXPECT_EQ(pane.findChild<ucDetailInformation*>(QStringLiteral("ucExample")), nullptr);
+    EXPECT_EQ(pane.findChild<ucDetails*>(QStringLiteral("ucDetails")), nullptr);
+
+    pane.SetView(ucDetailPane::PageNotes);
+    auto* notes = pane.findChild<ucDetailInformation*>(QStringLiteral("ucNotes"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->Text(), QStringLiteral("the notes"));
+    EXPECT_FALSE(notes->Locked());
+    EXPECT_EQ(notes->RightMargin(), 0);
+
+    pane.SetView(ucDetailPane::PageExample);
+    auto* example = pane.findChild<ucDetailInformation*>(QStringLiteral("ucExample"));
+    ASSERT_NE(example, nullptr);
+    EXPECT_EQ(example->Text().trimmed(), QStringLiteral("Dim x As Long"));
+    EXPECT_FALSE(example->Locked());
+    EXPECT_EQ(example->RightMargin(), ucDetailInformation::NoWrap);
+    EXPECT_EQ(example->BackColor(), QColor(0xff, 0xfe, 0xe0));
+
+    pane.SetView(ucDetailPane::PageDetails);
+    auto* details = pane.findChild<ucDetails*>(QStringLiteral("ucDetails"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->CreatedBy().contains(QStringLiteral("Ann")));
+    EXPECT_EQ(details->AppliesTo(), QStringLiteral("Applies to VB6"));
+    EXPECT_FALSE(details->UserInfoEnabled());
+    EXPECT_EQ(details->Key(), QStringLiteral("I1"));
+
+    // Once made, a page takes what it is given at once, and Clear empties it.
+    facts.createdBy = QStringLiteral("Bob");
+    pane.SetFacts(facts);
+    EXPECT_TRUE(details->CreatedBy().contains(QStringLiteral("Bob")));
+    pane.Clear();
+    EXPECT_FALSE(details->CreatedBy().contains(QStringLiteral("Bob")));
+    EXPECT_TRUE(pane.Notes().isEmpty());
+}
+
 TEST_F(DetailPane, PagesCarryTheirCaptionsAndViewNumbersThemFromOne)
 {
     const CResourceFile& res = CResourceFile::Instance();
@@ -267,7 +322,9 @@ TEST_F(DetailPane, PagesCarryTheirCaptionsAndViewNumbersThemFromOne)
     for (int view = 4; view >= 1; --view) {
         pane.SetView(view);
         EXPECT_EQ(tabs->tabText(view - 1), captions.at(view - 1));
-        EXPECT_EQ(tabs->currentWidget(), pages.at(view - 1)) << view;
+        // A page is its tab's widget, or lies in it.
+        QWidget* shown = tabs->currentWidget();
+        EXPECT_TRUE(shown == pages.at(view - 1) || shown->isAncestorOf(pages.at(view - 1))) << view;
         EXPECT_EQ(pane.View(), view);
     }
     EXPECT_EQ(clicks.count(), 4);
