@@ -25,8 +25,19 @@ ucQuickFind::ucQuickFind(CDataProvider* provider, QWidget* parent) : QLineEdit(p
     setClearButtonEnabled(true);
     setMinimumWidth(220);
 
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString& text) { CErrHandler::Guarded([this, &text]() { Lookup(text); }); });
+}
+
+ucQuickFind::~ucQuickFind() = default;
+
+QTreeWidget* ucQuickFind::List() const
+{
+    if (m_popup)
+        return m_popup;
+    auto* self = const_cast<ucQuickFind*>(this);
     // A list of its own that never takes the focus: typing goes on in the box while it is open.
-    m_popup = new QTreeWidget(this);
+    m_popup = new QTreeWidget(self);
     m_popup->setObjectName(QStringLiteral("lvQuickFind"));
     m_popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     m_popup->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -40,17 +51,14 @@ ucQuickFind::ucQuickFind(CDataProvider* provider, QWidget* parent) : QLineEdit(p
     m_popup->header()->setStretchLastSection(true);
     m_popup->hide();
 
-    connect(this, &QLineEdit::textEdited, this,
-            [this](const QString& text) { CErrHandler::Guarded([this, &text]() { Lookup(text); }); });
-    connect(m_popup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        CErrHandler::Guarded([this, item]() {
-            m_popup->setCurrentItem(item);
-            ChooseCurrent();
+    connect(m_popup, &QTreeWidget::itemClicked, self, [self](QTreeWidgetItem* item) {
+        CErrHandler::Guarded([self, item]() {
+            self->m_popup->setCurrentItem(item);
+            self->ChooseCurrent();
         });
     });
+    return m_popup;
 }
-
-ucQuickFind::~ucQuickFind() = default;
 
 void ucQuickFind::Activate()
 {
@@ -67,20 +75,20 @@ void ucQuickFind::Invalidate()
 
 bool ucQuickFind::PopupVisible() const
 {
-    return m_popup->isVisible();
+    return m_popup && m_popup->isVisible();
 }
 
 QStringList ucQuickFind::ShownKeys() const
 {
     QStringList keys;
-    for (int i = 0; i < m_popup->topLevelItemCount(); ++i)
+    for (int i = 0; m_popup && i < m_popup->topLevelItemCount(); ++i)
         keys << m_popup->topLevelItem(i)->data(0, KeyRole).toString();
     return keys;
 }
 
 QString ucQuickFind::CurrentKey() const
 {
-    const QTreeWidgetItem* item = m_popup->currentItem();
+    const QTreeWidgetItem* item = m_popup ? m_popup->currentItem() : nullptr;
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
@@ -123,7 +131,8 @@ void ucQuickFind::Lookup(const QString& text)
         m_where.clear();
     }
     const QList<CTitleIndex::Match> matches = m_index.Find(text, MaxShown);
-    m_popup->clear();
+    QTreeWidget* list = List();
+    list->clear();
     if (matches.isEmpty()) {
         HidePopup();
         return;
@@ -136,35 +145,37 @@ void ucQuickFind::Lookup(const QString& text)
         row->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
         rows.append(row);
     }
-    m_popup->addTopLevelItems(rows);
-    m_popup->setCurrentItem(m_popup->topLevelItem(0));
+    list->addTopLevelItems(rows);
+    list->setCurrentItem(list->topLevelItem(0));
     PlacePopup();
 }
 
 void ucQuickFind::PlacePopup()
 {
-    const int rows = std::min(m_popup->topLevelItemCount(), 12);
-    const int rowHeight = std::max(m_popup->sizeHintForRow(0), 1);
+    QTreeWidget* list = List();
+    const int rows = std::min(list->topLevelItemCount(), 12);
+    const int rowHeight = std::max(list->sizeHintForRow(0), 1);
     const int width = std::max(this->width() + 180, 420);
-    m_popup->setColumnWidth(0, width * 11 / 20);
-    m_popup->resize(width, rows * rowHeight + 2 * m_popup->frameWidth());
+    list->setColumnWidth(0, width * 11 / 20);
+    list->resize(width, rows * rowHeight + 2 * list->frameWidth());
     // Under the box, its right edge on the box's: the box sits at the right end of the toolbar.
     QPoint at = mapToGlobal(QPoint(this->width() - width, height()));
     const QRect area = screen()->availableGeometry();
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
-    m_popup->move(at);
-    if (!m_popup->isVisible())
-        m_popup->show();
+    list->move(at);
+    if (!list->isVisible())
+        list->show();
 }
 
 void ucQuickFind::HidePopup()
 {
-    m_popup->hide();
+    if (m_popup)
+        m_popup->hide();
 }
 
 void ucQuickFind::MoveCurrent(int step)
 {
-    const int count = m_popup->topLevelItemCount();
+    const int count = m_popup ? m_popup->topLevelItemCount() : 0;
     if (count == 0)
         return;
     const int now = m_popup->indexOfTopLevelItem(m_popup->currentItem());
@@ -176,7 +187,7 @@ void ucQuickFind::MoveCurrent(int step)
 void ucQuickFind::ChooseCurrent()
 {
     QUARRY_PROC("ucQuickFind.ChooseCurrent");
-    if (!m_popup->isVisible() || m_popup->topLevelItemCount() == 0)
+    if (!PopupVisible() || m_popup->topLevelItemCount() == 0)
         Lookup(text());
     QString key = CurrentKey();
     if (key.isEmpty())
@@ -192,7 +203,7 @@ void ucQuickFind::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
     case Qt::Key_Up:
         CErrHandler::Guarded([this, event]() {
-            if (!m_popup->isVisible())
+            if (!PopupVisible())
                 Lookup(text());
             else
                 MoveCurrent(event->key() == Qt::Key_Down ? 1 : -1);
@@ -200,7 +211,7 @@ void ucQuickFind::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp:
-        if (m_popup->isVisible()) {
+        if (PopupVisible()) {
             MoveCurrent(event->key() == Qt::Key_PageDown ? 10 : -10);
             return;
         }
@@ -210,7 +221,7 @@ void ucQuickFind::keyPressEvent(QKeyEvent* event)
         CErrHandler::Guarded([this]() { ChooseCurrent(); });
         return;
     case Qt::Key_Escape:
-        if (m_popup->isVisible()) {
+        if (PopupVisible()) {
             HidePopup();
             return;
         }

@@ -32,7 +32,8 @@ public:
     // Shows the item of the chosen row (the first when none is chosen).
     void ChooseCurrent();
 
-    QTreeWidget* Popup() const { return m_popup; }
+    // The list of matches, made when first needed.
+    QTreeWidget* Popup() const { return List(); }
     bool PopupVisible() const;
     QStringList ShownKeys() const;
     QString CurrentKey() const;
@@ -51,9 +52,10 @@ private:
     void MoveCurrent(int step);
     void HidePopup();
     void PlacePopup();
+    QTreeWidget* List() const;
 
     CDataProvider* m_provider;
     CTitleIndex m_index;
-    QTreeWidget* m_popup = nullptr;
+    mutable QTreeWidget* m_popup = nullptr;
     QHash<QString, QString> m_where; // item key -> where the item lives, for the rows shown
 };
