@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -371,6 +372,8 @@ void frmQuarry::ShowOperationsView(int page)
 void frmQuarry::SetMenuToolbarOptions()
 {
     QUARRY_PROC("frmQuarry.SetMenuToolbarOptions");
+    if (m_holdMenuState)
+        return;
     auto both = [this](int menu, int button, bool on) {
         if (menu > 0)
             m_menu.value(menu)->setEnabled(on);
@@ -740,9 +743,15 @@ void frmQuarry::Form_Load()
     const QString topPos = m_formPos->GetAdditionalInfo(QStringLiteral("TopPosition"), QString());
     ucsb->SetSplitterPositions(mainPos.isEmpty() ? -1 : mainPos.toInt(), topPos.isEmpty() ? -1 : topPos.toInt());
 
-    ShowCodeBase(options.CodeBase());
-    ShowDetailView(options.DetailView());
-    ShowOperationsView(options.OperationsView());
+    {
+        // Each step would read the item on show again to set the menus; the last word is the one that counts.
+        m_holdMenuState = true;
+        const auto release = qScopeGuard([this] { m_holdMenuState = false; });
+        ShowCodeBase(options.CodeBase());
+        ShowDetailView(options.DetailView());
+        ShowOperationsView(options.OperationsView());
+    }
+    SetMenuToolbarOptions();
 }
 
 void frmQuarry::ShowCodeBase(int filter)

@@ -130,6 +130,8 @@ private:
     ucQuickFind* m_quickFind = nullptr;
     int m_codeBase = -1;
     bool m_navigating = true;
+    // While the window loads, the menus and buttons are set once, at the end, instead of after every step.
+    bool m_holdMenuState = false;
     bool m_unloaded = false;
     QLabel* m_statusProject = nullptr;
     std::unique_ptr<CFileHost> m_projectHost;
