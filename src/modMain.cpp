@@ -26,8 +26,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
@@ -48,6 +50,7 @@ std::unique_ptr<frmQuarry> g_main;
 struct AsideWork
 {
     bool started = false;
+    bool applicationMade = false;
     std::atomic<bool> done{false};
     std::mutex lock;
     std::condition_variable finished;
@@ -192,10 +195,25 @@ void modMain::PrepareAside()
         Memory::ReadyHeap(AsideHeapBytes);
         DbEngine::PrepareCipher();
         FcInit();
+        // The font database is read through the application's platform, once there is an application; its reads
+        // are locked, so the main thread's first text waits for this one rather than reading it again.
+        {
+            std::unique_lock<std::mutex> held(aside.lock);
+            aside.finished.wait(held, [&aside] { return aside.applicationMade; });
+        }
+        QFontDatabase::families();
         const std::lock_guard<std::mutex> held(aside.lock);
         aside.done.store(true, std::memory_order_release);
         aside.finished.notify_all();
     }).detach();
+}
+
+void modMain::ApplicationMade()
+{
+    AsideWork& aside = Aside();
+    const std::lock_guard<std::mutex> held(aside.lock);
+    aside.applicationMade = true;
+    aside.finished.notify_all();
 }
 
 bool modMain::StartUp()

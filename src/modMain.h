@@ -14,9 +14,13 @@ namespace modMain
 int Main();
 
 // Starts, on a second thread, the start-up work that needs no window: the cipher library's tables, then the system's
-// font configuration, so that both are ready when the libraries open and the main window first measures text.
-// StartUp waits for it before it builds the main window; without this call, the first use does each.
+// font configuration and, once the application object exists, the font database, so that all are ready when the
+// libraries open and the main window first measures text. StartUp waits for it before it builds the main window;
+// without this call, the first use does each.
 void PrepareAside();
+// Tells that work that the application object exists. Whoever calls PrepareAside must call this once the object is
+// made: the work waits for it.
+void ApplicationMade();
 
 // Everything up to the main window, without entering the event loop (tests drive it from here).
 // Returns false when the program is to end instead.

@@ -8,6 +8,7 @@ extern "C" __attribute__((visibility("default"))) int quarry_window_main(int arg
 {
     modMain::PrepareAside();
     QApplication app(argc, argv);
+    modMain::ApplicationMade();
     QApplication::setStyle(new CQuarryStyle);
     return modMain::Main();
 }
