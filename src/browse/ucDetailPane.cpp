@@ -54,36 +54,39 @@ void AddToHolder(QWidget* holder, QWidget* page)
 }
 } // namespace
 
+ucDetailInformation* ucDetailPane::MakeBox(int page, const char* name, int rightMargin, bool locked,
+                                           void (ucDetailPane::*change)(), void (ucDetailPane::*edit)()) const
+{
+    auto* self = const_cast<ucDetailPane*>(this);
+    auto* box = new ucDetailInformation(m_holders[page - PageNotes]);
+    box->setObjectName(QString::fromLatin1(name));
+    box->SetRightMargin(rightMargin);
+    box->SetLocked(locked);
+    connect(box, &ucDetailInformation::Change, self, [self, change] { Q_EMIT(self->*change)(); });
+    connect(box, &ucDetailInformation::DblClick, self, [self, edit] { Q_EMIT(self->*edit)(); });
+    return box;
+}
+
 void ucDetailPane::MakePage(int page) const
 {
     QUARRY_PROC("ucDetailPane.MakePage");
-    auto* self = const_cast<ucDetailPane*>(this);
     switch (page) {
     case PageNotes:
         if (m_ucNotes)
             return;
-        m_ucNotes = new ucDetailInformation(m_holders[0]);
-        m_ucNotes->setObjectName(QStringLiteral("ucNotes"));
         // Notes are prose and wrap.
-        m_ucNotes->SetRightMargin(0);
-        m_ucNotes->SetLocked(m_fNotesLocked);
+        m_ucNotes = MakeBox(page, "ucNotes", 0, m_fNotesLocked, &ucDetailPane::NotesChange, &ucDetailPane::EditNotes);
         if (m_fNoteFontGiven)
             m_ucNotes->SetFont(m_noteFont);
-        connect(m_ucNotes, &ucDetailInformation::Change, self, [self] { Q_EMIT self->NotesChange(); });
-        connect(m_ucNotes, &ucDetailInformation::DblClick, self, [self] { Q_EMIT self->EditNotes(); });
         AddToHolder(m_holders[0], m_ucNotes);
         break;
     case PageExample:
         if (m_ucExample)
             return;
-        m_ucExample = new ucDetailInformation(m_holders[1]);
-        m_ucExample->setObjectName(QStringLiteral("ucExample"));
-        m_ucExample->SetRightMargin(ucDetailInformation::NoWrap);
-        m_ucExample->SetLocked(m_fExampleLocked);
+        m_ucExample = MakeBox(page, "ucExample", ucDetailInformation::NoWrap, m_fExampleLocked,
+                              &ucDetailPane::ExampleChange, &ucDetailPane::EditExample);
         if (m_codeBackColor.isValid())
             m_ucExample->SetBackColor(m_codeBackColor);
-        connect(m_ucExample, &ucDetailInformation::Change, self, [self] { Q_EMIT self->ExampleChange(); });
-        connect(m_ucExample, &ucDetailInformation::DblClick, self, [self] { Q_EMIT self->EditExample(); });
         AddToHolder(m_holders[1], m_ucExample);
         break;
     case PageDetails:

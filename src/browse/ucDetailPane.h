@@ -119,6 +119,9 @@ private:
     bool IsShowing(int page) const;
     // Makes a page of the tab (2 to 4) with what was given for it so far; nothing when it is made.
     void MakePage(int page) const;
+    // A text page (notes or example) with its box's events passed on as the pane's.
+    ucDetailInformation* MakeBox(int page, const char* name, int rightMargin, bool locked,
+                                 void (ucDetailPane::*change)(), void (ucDetailPane::*edit)()) const;
     void ShowFacts() const;
 
     QTabWidget* m_tabView = nullptr;

@@ -17,7 +17,8 @@ namespace
 constexpr std::size_t PieceSize = 120 * 1024;
 constexpr std::size_t MaxPieces = 256;
 
-// The blocks that keep readied space in the heaps: never freed.
+// The last block kept to hold readied space in a heap. Each call keeps one and none is ever freed; the name only
+// keeps the block reachable.
 std::atomic<void*> g_kept{nullptr};
 } // namespace
 
