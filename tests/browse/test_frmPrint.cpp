@@ -460,6 +460,40 @@ TEST_F(Printing, TheBodyKeepsClearOfTheFooterOnEveryPage)
     }
 }
 
+TEST_F(Printing, EmptyLinesAtTheEndOfAFullPageStartNoPageOfTheirOwn)
+{
+    // How many lines a page holds, read off the first page of a long text.
+    {
+        ucDetailPane pane;
+        Fill(pane, NumberedLines(200), QString(), QString());
+        PrintWith(pane, {true, false, false});
+        ASSERT_EQ(files.size(), 1);
+    }
+    const QStringList first = NonEmptyLines(PdfPages(files.first()).value(0));
+    ASSERT_GE(first.size(), 4);
+    const int perPage = int(first.size()) - 2;
+    for (const QString& ending : {QString(CRLF), QString(CRLF + CRLF + CRLF), QStringLiteral("  ") + CRLF}) {
+        SCOPED_TRACE(testing::Message() << ending.size() << " characters after the last line");
+        files.clear();
+        ucDetailPane pane;
+        Fill(pane, NumberedLines(perPage) + ending, QString(), QString());
+        PrintWith(pane, {true, false, false});
+        ASSERT_EQ(files.size(), 1);
+        const QStringList pages = PdfPages(files.first());
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(NonEmptyLines(pages.first()).size(), perPage + 2);
+    }
+    // Empty lines between lines of text keep their place, across a page break too.
+    files.clear();
+    ucDetailPane pane;
+    Fill(pane, NumberedLines(perPage) + CRLF + CRLF + QStringLiteral("last"), QString(), QString());
+    PrintWith(pane, {true, false, false});
+    ASSERT_EQ(files.size(), 1);
+    const QStringList pages = PdfPages(files.first());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(NonEmptyLines(pages.at(1)).contains(QStringLiteral("last")));
+}
+
 TEST_F(Printing, ALongTextRunsOverPagesThatEachCarryTheHeaderAndTheirNumber)
 {
     const int count = 220;

@@ -111,31 +111,39 @@ void DrawFrame(QPainter& painter, const QRectF& area, const QString& date, const
 // The lines the layout put on one page, at the painter's origin. Lines are drawn one by one: a paragraph that runs
 // over a page break would otherwise be drawn whole on both pages, its lines from the other page merely clipped away
 // and still in the printed file.
-// Calls fn for every visible line of a laid-out document, in order, with where its block sits.
-void ForEachLine(const QTextDocument& doc, const std::function<void(const QTextLine&, const QPointF&)>& fn)
+// Calls fn for every visible line of a laid-out document, in order, with where its block sits and its block.
+void ForEachLine(const QTextDocument& doc,
+                 const std::function<void(const QTextLine&, const QPointF&, const QTextBlock&)>& fn)
 {
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
         const QTextLayout* lines = block.layout();
         for (int i = 0; i < lines->lineCount(); ++i)
-            fn(lines->lineAt(i), lines->position());
+            fn(lines->lineAt(i), lines->position(), block);
     }
 }
 
 // Our own page breaks: a page starts at the top of the first line that would not fit whole on the page before, so
-// no line ever reaches below the body, whatever the text layout rounded. Returns where each page starts.
+// no line ever reaches below the body, whatever the text layout rounded. Empty lines at the end of the text (the
+// line break after the last line, say) start no page: a page with nothing on it would be wasted paper. Returns
+// where each page starts.
 QList<qreal> PageStarts(const QTextDocument& doc, qreal height)
 {
     QUARRY_PROC("CPrintJob.PageStarts");
     QList<qreal> starts{0};
+    // Where the page after the last one with something printed on it starts.
+    qsizetype printedPages = 1;
     // Lays the document out: the line positions below exist only after that.
     doc.documentLayout()->documentSize();
-    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at) {
+    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at, const QTextBlock& block) {
         const qreal lineTop = at.y() + line.y();
         if (lineTop + line.height() - starts.last() > height && lineTop > starts.last())
             starts << lineTop;
+        if (!block.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+            printedPages = starts.size();
     });
+    starts.resize(printedPages);
     return starts;
 }
 
@@ -144,7 +152,7 @@ void DrawPage(QPainter& painter, const QTextDocument& doc, qreal top, qreal end)
 {
     QUARRY_PROC("CPrintJob.DrawPage");
     painter.setPen(Qt::black);
-    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at) {
+    ForEachLine(doc, [&](const QTextLine& line, const QPointF& at, const QTextBlock&) {
         const qreal lineTop = at.y() + line.y();
         if (lineTop >= top && lineTop < end)
             line.draw(&painter, at - QPointF(0, top));
