@@ -16,6 +16,7 @@
 #include "platform/frmHelp.h"
 #include "platform/ui/CQtPrompter.h"
 #include "platform/ui/CWaitCursor.h"
+#include "platform/ui/FontFaces.h"
 #include "store/CDataProvider.h"
 #include "store/LibrarySchema.h"
 #include "store/engine/Database.h"
@@ -52,6 +53,8 @@ struct AsideWork
     bool started = false;
     bool applicationMade = false;
     std::atomic<bool> done{false};
+    // The thread has nothing left to do: what it did after `done` is waited for by whoever needs it.
+    std::atomic<bool> ended{false};
     std::mutex lock;
     std::condition_variable finished;
 };
@@ -64,13 +67,14 @@ AsideWork& Aside()
 // About what the cipher library's tables and the font configuration take.
 constexpr std::size_t AsideHeapBytes = 1 << 20;
 
-void WaitForPreparedAside()
+void WaitForPreparedAside(bool toTheEnd = false)
 {
     AsideWork& aside = Aside();
-    if (!aside.started || aside.done.load(std::memory_order_acquire))
+    std::atomic<bool>& flag = toTheEnd ? aside.ended : aside.done;
+    if (!aside.started || flag.load(std::memory_order_acquire))
         return;
     std::unique_lock<std::mutex> held(aside.lock);
-    aside.finished.wait(held, [&aside] { return aside.done.load(std::memory_order_acquire); });
+    aside.finished.wait(held, [&flag] { return flag.load(std::memory_order_acquire); });
 }
 
 void ConfigureErrorHandler()
@@ -183,9 +187,10 @@ frmQuarry* modMain::MainWindow()
 
 void modMain::PrepareAside()
 {
-    // Both are safe beside any other use: the cipher library builds its tables once under its own lock, and a
-    // second reader of the font configuration that finishes later throws its copy away. The cipher comes first:
-    // the libraries are opened before the main window first measures text.
+    // All are safe beside any other use: the cipher library builds its tables once under its own lock, a second
+    // reader of the font configuration that finishes later throws its copy away, and the font database and the
+    // faces are read under their locks. The cipher comes first: the libraries are opened before the main window
+    // first measures text.
     AsideWork& aside = Aside();
     if (aside.started)
         return;
@@ -201,9 +206,17 @@ void modMain::PrepareAside()
             std::unique_lock<std::mutex> held(aside.lock);
             aside.finished.wait(held, [&aside] { return aside.applicationMade; });
         }
-        QFontDatabase::families();
+        FontFaces::KnowFamilies(QFontDatabase::families());
+        {
+            const std::lock_guard<std::mutex> held(aside.lock);
+            aside.done.store(true, std::memory_order_release);
+            aside.finished.notify_all();
+        }
+        // The face of the code on show, which the built-in library names by a font of another desktop: the main
+        // window needs it a few milliseconds after it starts, and waits for it if this thread is not through.
+        FontFaces::Face(COptions::DefaultCodeFontName);
         const std::lock_guard<std::mutex> held(aside.lock);
-        aside.done.store(true, std::memory_order_release);
+        aside.ended.store(true, std::memory_order_release);
         aside.finished.notify_all();
     }).detach();
 }
@@ -257,7 +270,7 @@ bool modMain::StartUp()
 void modMain::ShutDown()
 {
     QUARRY_PROC("modMain.ShutDown");
-    WaitForPreparedAside();
+    WaitForPreparedAside(true);
     CloseHelp();
     if (g_main) {
         g_main->close();

@@ -4,6 +4,8 @@
 #include "app/COptions.h"
 #include "app/CProcGuard.h"
 #include "app/CResourceFile.h"
+#include "platform/ui/FontFaces.h"
+#include "syntax/CRtfReader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +99,7 @@ void ucDetailInformation::SetText(const QString& text)
     // Plain code has no font of its own: it takes the code font of the options, all of it at once.
     const COptions& options = COptions::Instance();
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{options.CodeFontName()});
+    format.setFontFamilies(QStringList{FontFaces::Face(options.CodeFontName())});
     format.setFontStyleHint(QFont::TypeWriter);
     format.setFontFixedPitch(true);
     format.setFontPointSize(options.CodeFontSize() > 0 ? options.CodeFontSize() : COptions::DefaultCodefontSize);
@@ -114,7 +116,9 @@ void ucDetailInformation::SetTextRTF(const QString& rtf)
     QUARRY_PROC("ucDetailInformation.TextRTF");
     BeginReplace();
     m_strTextRTF = rtf;
-    m_formats.Show(*m_rtfText->document(), rtf, m_rtfText->viewport()->height());
+    CRtfReader::Formatted formatted = CRtfReader::Read(rtf);
+    FontFaces::ResolveFamilies(formatted.formats);
+    m_formats.Show(*m_rtfText->document(), formatted, m_rtfText->viewport()->height());
     m_rtfText->document()->clearUndoRedoStacks();
     m_rtfText->moveCursor(QTextCursor::Start);
     LayOverVisible();

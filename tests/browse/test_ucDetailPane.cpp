@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -556,22 +557,60 @@ TEST_F(DetailInformation, PlainTextShowsAsGivenAndForgetsTheRichText)
     EXPECT_TRUE(box.TextRTF().isEmpty());
 }
 
-TEST_F(DetailInformation, PlainTextTakesTheCodeFontOfTheOptions)
+namespace
+{
+// The family of a face as Qt names it, without the foundry of "Family [foundry]": the same family may come in
+// several files (Type 1 and OpenType, say), and the foundry tells which.
+std::string FamilyOnly(const QString& face)
+{
+    const qsizetype bracket = face.indexOf(QLatin1String(" ["));
+    return (bracket > 0 ? face.left(bracket) : face).toStdString();
+}
+} // namespace
+
+TEST_F(DetailInformation, CodeIsDrawnInItsFontOrInTheFaceThatStandsInForIt)
 {
     struct FontCase
     {
         const char* name;
         qint32 size;
+        bool rich;
     };
-    for (const FontCase& c : {FontCase{"Courier New", 10}, FontCase{"Lucida Console", 14}}) {
-        COptions::Instance().SetCodeFontName(QString::fromLatin1(c.name));
-        COptions::Instance().SetCodeFontSize(c.size);
+    // An installed face (the scripts install it), and faces of another desktop that a machine may lack.
+    const FontCase cases[] = {{"DejaVu Sans Mono", 12, false},
+                              {"Courier New", 10, false},
+                              {"Lucida Console", 14, false},
+                              {"DejaVu Sans Mono", 11, true},
+                              {"Quarry Test Face That Is Nowhere", 11, true}};
+    for (const FontCase& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (c.rich ? ", rich text" : ", plain text"));
         ucDetailInformation box;
-        box.SetText(QStringLiteral("Dim a") + CRLF + QStringLiteral("Dim b"));
+        if (c.rich) {
+            CRTFSyntax syntax({QStringLiteral("Dim")});
+            syntax.SetCodeFontName(name);
+            syntax.SetCodeFontSize(static_cast<qint16>(c.size));
+            box.SetTextRTF(syntax.GetHeader() + syntax.GenerateBody(QStringLiteral("Dim a") + CRLF) +
+                           QStringLiteral("}"));
+        } else {
+            COptions::Instance().SetCodeFontName(name);
+            COptions::Instance().SetCodeFontSize(c.size);
+            box.SetText(QStringLiteral("Dim a") + CRLF + QStringLiteral("Dim b"));
+        }
         const std::vector<QTextCharFormat> formats = Formats(*box.Document());
         ASSERT_FALSE(formats.empty());
+        const bool installed = QFontDatabase::hasFamily(name);
         for (const QTextCharFormat& f : formats) {
-            EXPECT_EQ(f.fontFamilies().toStringList().value(0), QString::fromLatin1(c.name));
+            const QString family = f.fontFamilies().toStringList().value(0);
+            // An installed face is named as it is; a missing one by the face that stands in, which Qt has.
+            if (installed)
+                EXPECT_EQ(family.toStdString(), c.name);
+            else
+                EXPECT_NE(family.toStdString(), c.name);
+            // Either way the text looks as Qt would draw the font asked for, in the size asked for.
+            QFont asked(name);
+            asked.setPointSize(c.size);
+            EXPECT_EQ(FamilyOnly(QFontInfo(f.font()).family()), FamilyOnly(QFontInfo(asked).family()));
             EXPECT_EQ(f.fontPointSize(), c.size);
         }
     }

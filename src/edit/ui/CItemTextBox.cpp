@@ -4,6 +4,7 @@
 #include "app/CProcGuard.h"
 #include "edit/ui/CCodeHighlighter.h"
 #include "exchange/modCodeText.h"
+#include "platform/ui/FontFaces.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -24,7 +25,8 @@ QFont CodeFont()
     QUARRY_PROC("CItemTextBox.CodeFont");
     const COptions& options = COptions::Instance();
     const int size = options.CodeFontSize() > 0 ? options.CodeFontSize() : COptions::DefaultCodefontSize;
-    QFont font(options.CodeFontName().isEmpty() ? COptions::DefaultCodeFontName : options.CodeFontName());
+    QFont font(
+        FontFaces::Face(options.CodeFontName().isEmpty() ? COptions::DefaultCodeFontName : options.CodeFontName()));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(size);
