@@ -176,7 +176,8 @@ void ucQuarry::LoadResources()
     ucOperations->setTabText(0, res.strSearchResults());
     ucOperations->setTabText(1, res.strBookMarks());
     lvSearchResults->setHeaderLabels({res.strCategory(), res.strItem(), res.strDescription()});
-    lvBookMarks->setHeaderLabels({res.strTitle(), res.strNote()});
+    if (ucBookMark* marks = m_operations->MadeBookMarks())
+        marks->List()->setHeaderLabels({res.strTitle(), res.strNote()});
 }
 
 void ucQuarry::LoadQuarry(int codeBase)
@@ -229,7 +230,8 @@ void ucQuarry::ApplyOptions()
     ucTree->SetTreeFont(options.FontTreeView().ToQFont());
     m_detailPane->SetNoteFont(options.FontUserNotes().ToQFont());
     lvSearchResults->setFont(options.FontSearchResults().ToQFont());
-    lvBookMarks->setFont(options.FontBookmarks().ToQFont());
+    if (ucBookMark* marks = m_operations->MadeBookMarks())
+        marks->List()->setFont(options.FontBookmarks().ToQFont());
     m_detailPane->SetCodeBackColor(COptions::ToQColor(options.CodeBackColor()));
     m_syntax->SetCodeFontName(options.CodeFontName());
     m_syntax->SetCodeFontSize(static_cast<qint16>(options.CodeFontSize()));
@@ -506,16 +508,19 @@ void ucQuarry::Unload()
 }
 
 // The operations pane: search results and bookmarks. The placeholders' names stay for the lists, so that fonts and
-// captions reach them as before.
+// captions reach them as before; the bookmarks' list has none until its page is made.
 void ucQuarry::CreateOperations()
 {
     QUARRY_PROC("ucQuarry.CreateOperations");
     m_operations = new ::ucOperations(m_provider, this);
     ucOperations = m_operations;
     lvSearchResults = m_operations->QueryResults()->List();
-    lvBookMarks = m_operations->BookMarks()->List();
-    // Bookmarks live in the user library: a read-only one refuses every change with its reason.
-    m_operations->BookMarks()->SetWriteCheck([this]() { return VerifyUserWritable(); });
+    // The bookmarks page is made when first shown or asked for; it then takes the options' font.
+    connect(m_operations, &::ucOperations::BookMarksMade, this, [this](ucBookMark* marks) {
+        // Bookmarks live in the user library: a read-only one refuses every change with its reason.
+        marks->SetWriteCheck([this]() { return VerifyUserWritable(); });
+        marks->List()->setFont(COptions::Instance().FontBookmarks().ToQFont());
+    });
     connect(m_operations, &::ucOperations::SeekToItem, this,
             [this](const QString& key) { CErrHandler::Guarded([this, &key]() { SyncToCategoryKey(key, true); }); });
     connect(m_operations, &::ucOperations::AddBookMark, this,

@@ -172,7 +172,6 @@ private:
     ucDetailPane* m_detailPane = nullptr;
     QTabWidget* ucOperations = nullptr;
     QTreeWidget* lvSearchResults = nullptr;
-    QTreeWidget* lvBookMarks = nullptr;
     ::ucOperations* m_operations = nullptr;
     std::unique_ptr<CRTFSyntax> m_syntax;
     QString m_keyOnShow;

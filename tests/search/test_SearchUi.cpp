@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -526,6 +527,31 @@ TEST_F(SearchUiTest, ClickingABookMarkShowsItsItemSwitchingTheViewWhenItIsHidden
     EXPECT_EQ(Window().CodeBase(), 2);
     EXPECT_EQ(Central().KeyOnShow(), mine);
     EXPECT_EQ(Central().SelectedKey(), mine);
+}
+
+TEST_F(SearchUiTest, TheBookMarksPageIsMadeWhenFirstShownInTheOptionsFontWithTheUsersMarks)
+{
+    provider->AddUserBookMark(QStringLiteral("Ann"), QStringLiteral("a") + trim, QStringLiteral("Trim"), QString());
+    COptions::FontDescription font;
+    font.FontName = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    font.FontSize = 15;
+    COptions::Instance().SetFontBookmarks(font);
+    Window().ShowOperationsView(0);
+    EXPECT_EQ(Central().Operations()->findChild<ucBookMark*>(), nullptr) << "a hidden page is not made at start";
+
+    Window().ShowOperationsView(1);
+    ucBookMark* made = Central().Operations()->findChild<ucBookMark*>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(Central().BookMarks(), made) << "made once";
+    EXPECT_EQ(made->List()->font().pointSize(), 15);
+    EXPECT_EQ(made->Keys(), QStringList({QStringLiteral("a") + trim}));
+    EXPECT_EQ(made->List()->headerItem()->text(0), CResourceFile::Instance().strTitle());
+    // A click on one of its marks shows the item, as from a page made at start.
+    Window().ShowCodeBase(2);
+    QTreeWidget* list = made->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(Central().KeyOnShow(), trim);
 }
 
 TEST_F(SearchUiTest, EditingABookMarkChangesItsTitleAndNoteButNeverItsKey)
