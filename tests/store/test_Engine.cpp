@@ -142,43 +142,46 @@ bool ReadsWithRounds(const QString& path, const QString& password, int rounds)
 // is still reported as such.
 TEST_F(EngineTest, KeyedFilesTakeFewRoundsAndOlderOnesStillOpen)
 {
-    constexpr int EarlierRounds = 64000;
     const QString password = GetICDBPassword();
     const QString pwd = QStringLiteral(";PWD=") + password;
     EXPECT_TRUE(ReadsWithRounds(ICPath(), password, DbEngine::KeyDerivationRounds));
-    EXPECT_FALSE(ReadsWithRounds(ICPath(), password, EarlierRounds));
+    EXPECT_FALSE(ReadsWithRounds(ICPath(), password, 64000));
     const QString compacted = Folder() + QStringLiteral("compacted.mdb");
     DbEngine::Instance().CompactDatabase(ICPath(), compacted, pwd);
     EXPECT_TRUE(ReadsWithRounds(compacted, password, DbEngine::KeyDerivationRounds));
 
-    // A copy of the built-in library keyed with the slow derivation.
-    const QString older = Folder() + QStringLiteral("older.mdb");
-    WriteFile(older, QByteArray());
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ICPath()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        const QByteArray key = password.toUtf8();
-        sqlite3_key(raw, key.constData(), int(key.size()));
-        const QByteArray script = "PRAGMA kdf_iter = " + QByteArray::number(DbEngine::KeyDerivationRounds) +
-                                  "; ATTACH DATABASE '" + QFile::encodeName(older) + "' AS older KEY '" + key +
-                                  "'; PRAGMA older.kdf_iter = " + QByteArray::number(EarlierRounds) +
-                                  "; SELECT sqlcipher_export('older'); DETACH DATABASE older;";
-        EXPECT_EQ(sqlite3_exec(raw, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-        sqlite3_close(raw);
+    // Copies of the built-in library keyed as earlier builds keyed it: SQLCipher's own number of rounds, then 256.
+    for (const int EarlierRounds : {64000, 256}) {
+        SCOPED_TRACE(testing::Message() << EarlierRounds << " rounds");
+        const QString older = Folder() + QStringLiteral("older%1.mdb").arg(EarlierRounds);
+        WriteFile(older, QByteArray());
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ICPath()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            const QByteArray key = password.toUtf8();
+            sqlite3_key(raw, key.constData(), int(key.size()));
+            const QByteArray script = "PRAGMA kdf_iter = " + QByteArray::number(DbEngine::KeyDerivationRounds) +
+                                      "; ATTACH DATABASE '" + QFile::encodeName(older) + "' AS older KEY '" + key +
+                                      "'; PRAGMA older.kdf_iter = " + QByteArray::number(EarlierRounds) +
+                                      "; SELECT sqlcipher_export('older'); DETACH DATABASE older;";
+            EXPECT_EQ(sqlite3_exec(raw, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+        }
+        ASSERT_TRUE(ReadsWithRounds(older, password, EarlierRounds));
+        ASSERT_FALSE(ReadsWithRounds(older, password, DbEngine::KeyDerivationRounds));
+        EXPECT_EQ(OpenError(older, pwd), 0);
+        auto db = DbEngine::Instance().OpenDatabase(older, false, true, pwd);
+        EXPECT_TRUE(IsLibrarySchema(*db));
+        EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Title FROM tblItemDetails WHERE ItemID = 1"),
+                                    RecordsetType::Snapshot)
+                      ->Field(0)
+                      .toString(),
+                  QStringLiteral("Strings"));
+        db->Close();
+        EXPECT_EQ(OpenError(older, QStringLiteral(";PWD=wrong")), QuarryErr::WrongPassword);
     }
-    ASSERT_TRUE(ReadsWithRounds(older, password, EarlierRounds));
-    ASSERT_FALSE(ReadsWithRounds(older, password, DbEngine::KeyDerivationRounds));
-    EXPECT_EQ(OpenError(older, pwd), 0);
-    auto db = DbEngine::Instance().OpenDatabase(older, false, true, pwd);
-    EXPECT_TRUE(IsLibrarySchema(*db));
-    EXPECT_EQ(
-        db->OpenRecordset(QStringLiteral("SELECT Title FROM tblItemDetails WHERE ItemID = 1"), RecordsetType::Snapshot)
-            ->Field(0)
-            .toString(),
-        QStringLiteral("Strings"));
-    db->Close();
-    EXPECT_EQ(OpenError(older, QStringLiteral(";PWD=wrong")), QuarryErr::WrongPassword);
 }
 
 // Start-up builds the cipher's tables on a second thread while the libraries open on the first.

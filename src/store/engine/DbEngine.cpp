@@ -23,8 +23,8 @@ namespace
 {
 const QString kSource = QStringLiteral("DbEngine.OpenDatabase");
 
-// SQLCipher's own number of rounds, which files keyed by earlier builds carry.
-constexpr int EarlierKeyDerivationRounds = 64000;
+// The rounds that files keyed by earlier builds carry, newest first: SQLCipher's own number was the first.
+constexpr int EarlierKeyDerivationRounds[] = {256, 64000};
 
 void KeyWith(sqlite3* db, const QString& password, int rounds = DbEngine::KeyDerivationRounds)
 {
@@ -231,10 +231,10 @@ std::unique_ptr<Database> DbEngine::OpenDatabase(const QString& path, bool exclu
 
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const QString password = PasswordOf(connect);
-    // A keyed file of an earlier build took the slow key derivation: when the key does not fit, that is tried once
-    // before the password is called wrong.
+    // A keyed file of an earlier build took more rounds of key derivation: when the key does not fit, those are
+    // tried once each before the password is called wrong.
     int rc = SQLITE_OK;
-    for (const int rounds : {KeyDerivationRounds, EarlierKeyDerivationRounds}) {
+    for (const int rounds : {KeyDerivationRounds, EarlierKeyDerivationRounds[0], EarlierKeyDerivationRounds[1]}) {
         if (c.db) {
             sqlite3_close_v2(c.db);
             c.db = nullptr;
@@ -385,12 +385,14 @@ void DbEngine::RepairDatabase(const QString& path, const QString& connect)
     }
     KeyWith(src, password);
     KeyWith(dst, password);
-    if (!password.isEmpty() && RunScalar(src, "SELECT count(*) FROM sqlite_master", nullptr) == SQLITE_NOTADB) {
-        // Keyed by an earlier build, with the slow derivation.
+    // Keyed by an earlier build, with more rounds of derivation.
+    for (const int rounds : EarlierKeyDerivationRounds) {
+        if (password.isEmpty() || RunScalar(src, "SELECT count(*) FROM sqlite_master", nullptr) != SQLITE_NOTADB)
+            break;
         sqlite3_close_v2(src);
         src = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-        KeyWith(src, password, EarlierKeyDerivationRounds);
+        KeyWith(src, password, rounds);
     }
     QList<QPair<QString, QString>> tables;
     {

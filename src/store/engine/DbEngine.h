@@ -35,7 +35,7 @@ public:
 
     // Rounds of key derivation for keyed files. The built-in library's password ships with the program, so slow
     // derivation protects nothing and would only be paid at every start.
-    static constexpr int KeyDerivationRounds = 256;
+    static constexpr int KeyDerivationRounds = 16;
 
     // Opens a library file, or a library on a server when path is a postgresql:// connection string (the server
     // says who may log in; no password is kept here). connect is "" or ";PWD=<password>". Throws CQuarryError: 3024 no such file,
