@@ -88,6 +88,10 @@ std::unique_ptr<Database> CDataProvider::OpenInternal(const QString& path, bool 
 {
     QUARRY_PROC("CDataProvider.OpenInternal");
     auto db = DbEngine::Instance().OpenDatabase(path, exclusive, true, WithPassword());
+    // Nothing writes the built-in library while it is open (every open holds a shared lock on it, and a repair needs
+    // it alone), so its read lock is taken once and kept: each statement would otherwise lock and unlock the file
+    // and look for a journal again. Other programs still read it beside this one.
+    db->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     if (!IsLibrarySchema(*db))
         throw CQuarryError(QuarryErr::NotALibrary, QStringLiteral("CDataProvider.OpenDatabases"),
                            QStringLiteral("The file '%1' is not a code library.").arg(QDir::toNativeSeparators(path)));

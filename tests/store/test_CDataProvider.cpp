@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUrl>
 #include <QUrlQuery>
 #include <sqlite3.h>
@@ -92,6 +93,27 @@ TEST_P(DataProviderOnBothTest, OpensBothLibrariesWithoutAskingAnything)
     dp.CloseDatabases();
     EXPECT_EQ(dp.InternalDatabase(), nullptr);
     dp.CloseDatabases();  // closing twice is harmless
+}
+
+// The program keeps its read lock on the built-in library for as long as it has the library open; another program
+// still opens and reads it beside this one, and this one goes on reading.
+TEST_F(DataProviderTest, TheBuiltInLibraryIsReadByAnotherProgramBesideThisOne)
+{
+    CDataProvider dp;
+    ASSERT_FALSE(dp.Version().isEmpty());
+    QProcess reader;
+    reader.start(QStringLiteral(QUARRY_PEER), {QStringLiteral("hold"), ICPath(), GetICDBPassword()});
+    ASSERT_TRUE(reader.waitForStarted(10000));
+    QByteArray said;
+    while (!said.contains("held") && reader.waitForReadyRead(10000))
+        said += reader.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("held")) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(dp.GetCategoryName(IdOf(*dp.InternalDatabase(), QStringLiteral("Strings")), true),
+              QStringLiteral("Strings"));
+    reader.write("\n");
+    reader.closeWriteChannel();
+    EXPECT_TRUE(reader.waitForFinished(10000));
+    EXPECT_EQ(reader.exitCode(), 0);
 }
 
 TEST_F(DataProviderTest, MissingVersionRowIsReported)
