@@ -1,3 +1,4 @@
+#include "MadeUpFont.h"
 #include "platform/ui/FontFaces.h"
 
 #include <QFont>
@@ -100,4 +101,16 @@ TEST(FontFaces, FormatsTakeTheFaceOfTheirOwnWeightAndSlant)
     EXPECT_EQ(formats.at(2).fontFamilies().toStringList(), QStringList{installed});
     EXPECT_FALSE(formats.at(3).hasProperty(QTextFormat::FontFamilies));
     EXPECT_EQ(formats.at(3).foreground().color(), QColor(Qt::red));
+}
+
+TEST(FontFaces, AFontAddedOrRemovedWhileTheProgramRunsIsSeen)
+{
+    const QString name = QStringLiteral("Quarry Probe Face Two");
+    const QString standIn = FontFaces::Face(name);
+    EXPECT_NE(standIn.toStdString(), name.toStdString());
+    const int id = QFontDatabase::addApplicationFontFromData(MadeUpFont(name));
+    ASSERT_NE(id, -1) << "the made-up font was refused";
+    EXPECT_EQ(FontFaces::Face(name).toStdString(), name.toStdString());
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(FontFaces::Face(name).toStdString(), standIn.toStdString());
 }

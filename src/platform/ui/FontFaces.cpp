@@ -1,9 +1,11 @@
 #include "platform/ui/FontFaces.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSet>
 #include <QTextCharFormat>
+#include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
 
@@ -13,6 +15,9 @@ struct Known
 {
     std::mutex lock;
     bool haveFamilies = false;
+    // Fonts were added or removed since the families were read: what was found is forgotten at the next question.
+    std::atomic<bool> stale{false};
+    bool watching = false;
     QSet<QString> families; // case-folded, as Qt matches them
     QHash<QString, QString> faces;
 };
@@ -34,6 +39,13 @@ QString Folded(const QString& name)
 
 void Learn(Known& known, const QStringList& families)
 {
+    if (!known.watching) {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [&known] { known.stale = true; });
+            known.watching = true;
+        }
+    }
+    known.faces.clear();
     known.families.clear();
     known.families.reserve(families.size());
     for (const QString& family : families)
@@ -82,7 +94,7 @@ QString FontFaces::Face(const QString& family, bool bold, bool italic)
         return family;
     Known& known = State();
     const std::lock_guard<std::mutex> held(known.lock);
-    if (!known.haveFamilies)
+    if (known.stale.exchange(false) || !known.haveFamilies)
         Learn(known, QFontDatabase::families());
     const QString folded = Folded(family);
     if (known.families.contains(folded))

@@ -11,6 +11,7 @@ class QTextCharFormat;
 // where a family comes in several files of the same style (Type 1 and OpenType, say) it draws the first it listed,
 // not the one the font configuration prefers. Here the font configuration is asked once, and the face it chooses is
 // named so that Qt draws exactly that one: "Family [foundry]". Safe from any thread once the application exists.
+// Forgotten when fonts are added or removed.
 namespace FontFaces
 {
 // The name to draw `family` under, in the given weight and slant: `family` itself where Qt has a family of that name
