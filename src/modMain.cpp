@@ -212,9 +212,11 @@ void modMain::PrepareAside()
             aside.done.store(true, std::memory_order_release);
             aside.finished.notify_all();
         }
-        // The face of the code on show, which the built-in library names by a font of another desktop: the main
-        // window needs it a few milliseconds after it starts, and waits for it if this thread is not through.
+        // The face of the code on show, which the built-in library names by a font of another desktop, and whether
+        // the stored fonts' default face is installed: the main window needs both a few milliseconds after it
+        // starts, and waits for them if this thread is not through.
         FontFaces::Face(COptions::DefaultCodeFontName);
+        COptions::PrepareDefaultFont();
         const std::lock_guard<std::mutex> held(aside.lock);
         aside.ended.store(true, std::memory_order_release);
         aside.finished.notify_all();

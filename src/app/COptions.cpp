@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QPalette>
 
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -64,18 +66,24 @@ const QString DefaultFontName = QStringLiteral("MS Sans Serif");
 constexpr qint32 DefaultFontSize = 8;
 
 // Whether a face is installed, remembered per name: the stored fonts mostly name the same face, and each question
-// walks the font configuration's substitution rules. Forgotten when fonts are added or removed.
+// walks the font configuration's substitution rules. Forgotten when fonts are added or removed. Safe from any thread
+// (the start-up thread asks for the default face ahead of the main window).
 bool FamilyInstalled(const QString& family)
 {
+    static std::mutex lock;
     static QHash<QString, bool> known;
     static bool watching = false;
+    static std::atomic<bool> stale{false};
+    const std::lock_guard<std::mutex> held(lock);
     if (!watching) {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         if (!app)
             return QFontDatabase::hasFamily(family);
-        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { known.clear(); });
+        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { stale = true; });
         watching = true;
     }
+    if (stale.exchange(false))
+        known.clear();
     const auto it = known.constFind(family);
     if (it != known.constEnd())
         return *it;
@@ -364,6 +372,11 @@ void COptions::SetToolbar(const QString& layout) const
 {
     QUARRY_PROC("COptions.SetToolbar");
     CRegistry().SetKeyValue(OptionsKey(), QStringLiteral("Toolbar"), layout, CRegistry::KindText);
+}
+
+void COptions::PrepareDefaultFont()
+{
+    FamilyInstalled(DefaultFontName);
 }
 
 QFont COptions::FontDescription::ToQFont() const

@@ -54,6 +54,9 @@ public:
     static QString StoredUserName();
     // The platform's name of the user who runs the program.
     static QString LogonName();
+    // Finds out, on any thread, whether the default face of the stored fonts is installed, which their first use
+    // asks (a walk through the font configuration's rules).
+    static void PrepareDefaultFont();
 
     ~COptions();
     COptions(const COptions&) = delete;

@@ -185,8 +185,10 @@ void ucQuarry::LoadQuarry(int codeBase)
     QUARRY_PROC("ucQuarry.LoadQuarry");
     const LoadingMark loading(m_loading);
     m_codeBase = codeBase;
+    // Only the header of the coloured code is made here (the bodies come coloured from the libraries), and it needs
+    // no reserved words.
     if (!m_syntax)
-        m_syntax = std::make_unique<CRTFSyntax>(m_provider->ReservedWords());
+        m_syntax = std::make_unique<CRTFSyntax>();
     // Colours, fonts and the tree style are in place before the first item is drawn.
     ApplyOptions();
     InitializeQuarry(codeBase);
