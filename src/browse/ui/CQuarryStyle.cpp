@@ -3,6 +3,7 @@
 #include "browse/ui/modIconCanvas.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -73,4 +74,19 @@ QIcon CQuarryStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption
     default:
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     }
+}
+
+QSize CQuarryStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                     const QWidget* widget) const
+{
+    const auto* header = qobject_cast<const QHeaderView*>(widget);
+    const auto* section = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    // Only where no section is ever drawn in bold, and the captions take the header's own font.
+    if (type == CT_HeaderSection && header && section && !header->highlightSections() && header->model() &&
+        !header->model()->headerData(section->section, header->orientation(), Qt::FontRole).isValid()) {
+        QStyleOptionHeader plain(*section);
+        plain.fontMetrics = header->fontMetrics();
+        return QProxyStyle::sizeFromContents(type, &plain, size, widget);
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
