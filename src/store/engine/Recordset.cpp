@@ -17,6 +17,19 @@ QString Quoted(const QString& identifier)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// A source that is one name (blanks around it allowed): a table's, rather than a statement.
+bool IsBareName(const QString& source)
+{
+    const QString name = source.trimmed();
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != u'_' && c.category() != QChar::Mark_NonSpacing &&
+            c.category() != QChar::Punctuation_Connector)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 // A column's value copied out of the statement, as the file holds it.
@@ -34,8 +47,7 @@ Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, 
     : m_conn(std::move(conn)), m_type(type), m_readOnly(readOnly || type == RecordsetType::Snapshot)
 {
     QUARRY_PROC("Recordset.Open");
-    static const QRegularExpression bareName(QStringLiteral("^\\s*\\w+\\s*$"));
-    if (bareName.match(source).hasMatch()) {
+    if (IsBareName(source)) {
         // A table name: a table cursor (or the whole table as a set of rows).
         LoadTableInfo(source.trimmed());
         if (m_type != RecordsetType::Table)
@@ -44,6 +56,9 @@ Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, 
     }
     if (m_type == RecordsetType::Table)
         m_type = RecordsetType::Dynaset;
+    LoadAll(source, params);
+    if (m_readOnly)
+        return;
     // A statement over one table with its key among the columns can be edited row by row.
     static const QRegularExpression oneTable(
         QStringLiteral("^\\s*select\\b.*?\\bfrom\\s+(\\w+)(\\s+as\\s+\\w+)?\\s*(\\r?\\n|\\s)*(where\\b|order\\b|;|$)"),
@@ -51,8 +66,7 @@ Recordset::Recordset(std::shared_ptr<DbConnection> conn, const QString& source, 
     const auto m = oneTable.match(source);
     const bool joined = source.contains(QLatin1String(" join "), Qt::CaseInsensitive) ||
                         source.contains(QLatin1String(" union "), Qt::CaseInsensitive);
-    LoadAll(source, params);
-    if (m.hasMatch() && !joined && !m_readOnly) {
+    if (m.hasMatch() && !joined) {
         const QString table = m.captured(1);
         const QStringList resultColumns = m_columns;
         const QStringList resultTypes = m_declTypes;
