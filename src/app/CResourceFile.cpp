@@ -58,9 +58,15 @@ bool IsIdentifier(QStringView s)
 // failure with the line it came from.
 bool DecodeField(QStringView field, QString* out, QString* why)
 {
+    qsizetype escape = field.indexOf(u'\\');
+    if (escape < 0) {
+        *out = field.toString();
+        return true;
+    }
     out->clear();
     out->reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
+    out->append(field.left(escape));
+    for (qsizetype i = escape; i < field.size(); ++i) {
         const QChar c = field.at(i);
         if (c != u'\\') {
             out->append(c);
@@ -183,9 +189,14 @@ QMap<int, CResourceFile::Entry> CResourceFile::Parse(const QByteArray& utf8)
     if (all.startsWith(QChar(0xFEFF)))
         all.remove(0, 1);
     QMap<int, Entry> entries;
-    const QStringList lines = all.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line(lines.at(i));
+    const QStringView whole(all);
+    qsizetype start = 0;
+    for (qsizetype i = 0; start <= whole.size(); ++i) {
+        qsizetype end = whole.indexOf(u'\n', start);
+        if (end < 0)
+            end = whole.size();
+        QStringView line = whole.mid(start, end - start);
+        start = end + 1;
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
@@ -194,23 +205,26 @@ QMap<int, CResourceFile::Entry> CResourceFile::Parse(const QByteArray& utf8)
             return CQuarryError(QuarryErr::InvalidArgument, QStringLiteral("CResourceFile.Parse"),
                                 QStringLiteral("String table line %1: %2").arg(i + 1).arg(why));
         };
-        const QList<QStringView> fields = line.split(u'\t');
-        if (fields.size() != 3)
+        const qsizetype firstTab = line.indexOf(u'\t');
+        const qsizetype secondTab = firstTab < 0 ? -1 : line.indexOf(u'\t', firstTab + 1);
+        if (secondTab < 0 || line.indexOf(u'\t', secondTab + 1) >= 0)
             throw bad(QStringLiteral("expected id, key name and text separated by tabs, found %1 field(s)")
-                          .arg(fields.size()));
+                          .arg(line.count(u'\t') + 1));
+        const QStringView idField = line.left(firstTab);
+        const QStringView keyField = line.mid(firstTab + 1, secondTab - firstTab - 1);
         bool ok = false;
-        const int id = fields.at(0).toInt(&ok);
+        const int id = idField.toInt(&ok);
         if (!ok)
-            throw bad(QStringLiteral("the id '%1' is not a number").arg(fields.at(0).toString()));
-        if (!IsIdentifier(fields.at(1)))
-            throw bad(QStringLiteral("the key name '%1' is not an identifier").arg(fields.at(1).toString()));
+            throw bad(QStringLiteral("the id '%1' is not a number").arg(idField.toString()));
+        if (!IsIdentifier(keyField))
+            throw bad(QStringLiteral("the key name '%1' is not an identifier").arg(keyField.toString()));
         if (entries.contains(id))
             throw bad(QStringLiteral("the id %1 occurs twice").arg(id));
         QString text;
         QString why;
-        if (!DecodeField(fields.at(2), &text, &why))
+        if (!DecodeField(line.mid(secondTab + 1), &text, &why))
             throw bad(why);
-        entries.insert(id, Entry{fields.at(1).toString(), text});
+        entries.insert(id, Entry{keyField.toString(), std::move(text)});
     }
     return entries;
 }
