@@ -2,6 +2,7 @@
 // widgets; otherwise the window part is loaded and given every argument as it came.
 #include "cli/CCommandLine.h"
 #include "platform/Memory.h"
+#include "platform/ModuleBinding.h"
 
 #include <QByteArray>
 #include <climits>
@@ -40,12 +41,13 @@ int RunWindow(int argc, char** argv)
 #endif
     const std::string places[] = {folder + "libquarry_window.so", folder + installed + "/libquarry_window.so"};
     std::string failures;
+    const int flags = ModuleBinding::WindowPartFlags();
     for (const std::string& place : places) {
         if (::access(place.c_str(), F_OK) != 0) {
             failures += "\n  " + place + ": not there";
             continue;
         }
-        void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* module = ::dlopen(place.c_str(), flags);
         if (!module) {
             const char* why = ::dlerror();
             failures += "\n  " + place + ": " + (why ? why : "cannot be loaded");
