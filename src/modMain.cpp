@@ -45,7 +45,7 @@ namespace
 {
 std::unique_ptr<CDataProvider> g_provider;
 std::unique_ptr<frmQuarry> g_main;
-// The start-up work done on a second thread, which ends by itself. Waking a thread that waits costs more than
+// The start-up work done on two more threads, which end by themselves. Waking a thread that waits costs more than
 // the check, so the main thread waits only when the work is not done yet. Never destroyed: the program may end
 // while the thread still uses it.
 struct AsideWork
@@ -55,6 +55,8 @@ struct AsideWork
     std::atomic<bool> done{false};
     // The thread has nothing left to do: what it did after `done` is waited for by whoever needs it.
     std::atomic<bool> ended{false};
+    // The cipher's thread is through.
+    std::atomic<bool> cipherEnded{false};
     std::mutex lock;
     std::condition_variable finished;
 };
@@ -64,17 +66,23 @@ AsideWork& Aside()
     return *work;
 }
 
-// About what the cipher library's tables and the font configuration take.
+// About what the font configuration takes, and what the cipher library's tables take.
 constexpr std::size_t AsideHeapBytes = 1 << 20;
+constexpr std::size_t CipherHeapBytes = 512 << 10;
 
+// Until the fonts are known, or (to the end) until both threads are through.
 void WaitForPreparedAside(bool toTheEnd = false)
 {
     AsideWork& aside = Aside();
-    std::atomic<bool>& flag = toTheEnd ? aside.ended : aside.done;
-    if (!aside.started || flag.load(std::memory_order_acquire))
+    const auto through = [&aside, toTheEnd] {
+        return toTheEnd
+                   ? aside.ended.load(std::memory_order_acquire) && aside.cipherEnded.load(std::memory_order_acquire)
+                   : aside.done.load(std::memory_order_acquire);
+    };
+    if (!aside.started || through())
         return;
     std::unique_lock<std::mutex> held(aside.lock);
-    aside.finished.wait(held, [&flag] { return flag.load(std::memory_order_acquire); });
+    aside.finished.wait(held, through);
 }
 
 void ConfigureErrorHandler()
@@ -189,16 +197,23 @@ void modMain::PrepareAside()
 {
     // All are safe beside any other use: the cipher library builds its tables once under its own lock, a second
     // reader of the font configuration that finishes later throws its copy away, and the font database and the
-    // faces are read under their locks. The cipher comes first: the libraries are opened before the main window
-    // first measures text.
+    // faces are read under their locks. The cipher has a thread of its own: the libraries are opened before the
+    // main window first measures text, and after the cipher on the fonts' thread, the fonts were often the last
+    // thing the main window waited for.
     AsideWork& aside = Aside();
     if (aside.started)
         return;
     aside.started = true;
     std::thread([&aside] {
-        // This thread's heap is new: what the work below fills is made ready in one step.
-        Memory::ReadyHeap(AsideHeapBytes);
+        // Each thread's heap is new: what its work fills is made ready in one step.
+        Memory::ReadyHeap(CipherHeapBytes);
         DbEngine::PrepareCipher();
+        const std::lock_guard<std::mutex> held(aside.lock);
+        aside.cipherEnded.store(true, std::memory_order_release);
+        aside.finished.notify_all();
+    }).detach();
+    std::thread([&aside] {
+        Memory::ReadyHeap(AsideHeapBytes);
         FcInit();
         // The font database is read through the application's platform, once there is an application; its reads
         // are locked, so the main thread's first text waits for this one rather than reading it again.
