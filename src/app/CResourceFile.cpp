@@ -58,7 +58,7 @@ bool IsIdentifier(QStringView s)
 // failure with the line it came from.
 bool DecodeField(QStringView field, QString* out, QString* why)
 {
-    qsizetype escape = field.indexOf(u'\\');
+    const qsizetype escape = field.indexOf(u'\\');
     if (escape < 0) {
         *out = field.toString();
         return true;

@@ -132,7 +132,7 @@ QList<qreal> PageStarts(const QTextDocument& doc, qreal height)
 {
     QUARRY_PROC("CPrintJob.PageStarts");
     QList<qreal> starts{0};
-    // Where the page after the last one with something printed on it starts.
+    // How many pages reach the last line with something printed on it.
     qsizetype printedPages = 1;
     // Lays the document out: the line positions below exist only after that.
     doc.documentLayout()->documentSize();
