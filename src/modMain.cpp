@@ -278,7 +278,7 @@ bool modMain::StartUp()
         return false;
     }
     WaitForPreparedAside();
-    g_main = std::make_unique<frmQuarry>(g_provider.get());
+    g_main = std::make_unique<frmQuarry>(g_provider.get(), nullptr, frmQuarry::FirstItems::WhenShown);
     splash.close();
     g_main->show();
     return true;

@@ -47,7 +47,8 @@
 #include <QToolBar>
 #include <QUrl>
 
-frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent) : QMainWindow(parent), m_provider(provider)
+frmQuarry::frmQuarry(CDataProvider* provider, QWidget* parent, FirstItems first)
+    : QMainWindow(parent), m_provider(provider), m_firstItemsPending(first == FirstItems::WhenShown)
 {
     QUARRY_PROC("frmQuarry.Form_Initialize");
     setObjectName(QStringLiteral("frmQuarry"));
@@ -742,7 +743,15 @@ void frmQuarry::Form_Load()
     const QString mainPos = m_formPos->GetAdditionalInfo(QStringLiteral("MainPosition"), QString());
     const QString topPos = m_formPos->GetAdditionalInfo(QStringLiteral("TopPosition"), QString());
     ucsb->SetSplitterPositions(mainPos.isEmpty() ? -1 : mainPos.toInt(), topPos.isEmpty() ? -1 : topPos.toInt());
+    if (!m_firstItemsPending)
+        ShowFirstItems();
+}
 
+void frmQuarry::ShowFirstItems()
+{
+    QUARRY_PROC("frmQuarry.ShowFirstItems");
+    m_firstItemsPending = false;
+    const COptions& options = COptions::Instance();
     {
         // Each step would read the item on show again to set the menus; the last word is the one that counts.
         m_holdMenuState = true;
@@ -789,6 +798,14 @@ void frmQuarry::MoveForward()
     ucsb->SyncToCategoryKey(key, false);
     m_navigating = true;
     SetMenuToolbarOptions();
+}
+
+void frmQuarry::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The panes have their sizes now, and nothing is drawn before the event loop turns.
+    if (m_firstItemsPending)
+        CErrHandler::Guarded([this]() { ShowFirstItems(); });
 }
 
 void frmQuarry::closeEvent(QCloseEvent* event)

@@ -27,7 +27,15 @@ class frmQuarry : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit frmQuarry(CDataProvider* provider, QWidget* parent = nullptr);
+    // When the window fills in its first items (the libraries of the view filter, the item on show and its pages):
+    // at once, or when it is first shown, once every pane has its own size. Text put into a box before then is laid
+    // out again at each size the box passes through while the window is laid out and shown.
+    enum class FirstItems
+    {
+        Now,
+        WhenShown
+    };
+    explicit frmQuarry(CDataProvider* provider, QWidget* parent = nullptr, FirstItems first = FirstItems::Now);
     ~frmQuarry() override;
 
     ucQuarry* Central() const { return ucsb; }
@@ -71,9 +79,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
+    void ShowFirstItems();
     void Form_Unload();
     void LoadResources();
     void BuildMenus();
@@ -133,6 +143,7 @@ private:
     // While the window loads, the menus and buttons are set once, at the end, instead of after every step.
     bool m_holdMenuState = false;
     bool m_unloaded = false;
+    bool m_firstItemsPending = false;
     QLabel* m_statusProject = nullptr;
     std::unique_ptr<CFileHost> m_projectHost;
     std::unique_ptr<Connect> m_connect;

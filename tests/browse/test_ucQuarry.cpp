@@ -19,10 +19,12 @@
 #include "platform/ui/CModalRunner.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 
 // The central control and the main window over the small fixture libraries.
 class NavigationTest : public LibraryFixture
@@ -125,6 +127,58 @@ protected:
     std::unique_ptr<frmQuarry> window;
     QString trim, count, mod, cls, append, length, strings;
 };
+
+// Counts the resizes of a widget that come while `holding` says it holds something.
+class ResizesWhile : public QObject
+{
+public:
+    ResizesWhile(QWidget* watched, std::function<bool()> holding) : m_holding(std::move(holding))
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && m_holding())
+            ++count;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_holding;
+};
+
+// Start-up fills the window when it is shown: then the remembered item is on show, recorded once, with its menus set,
+// and the code box never changes size while it holds text (a box lays its text out again at every size it passes
+// through while the window is laid out and shown).
+TEST_F(NavigationTest, WindowFilledWhenShownShowsItsItemAndLaysTheCodeOutAtItsOwnSize)
+{
+    COptions::Instance().SetCurrentKey(count);
+    window = std::make_unique<frmQuarry>(provider.get(), nullptr, frmQuarry::FirstItems::WhenShown);
+    frmQuarry& w = *window;
+    EXPECT_TRUE(w.Central()->KeyOnShow().isEmpty()) << "nothing is shown before the window is";
+    ucDetailInformation* code = w.Central()->DetailPane()->CtlCode();
+    ResizesWhile resized(code->TextBox()->viewport(), [code] { return !code->Text().isEmpty(); });
+
+    w.show();
+    EXPECT_EQ(w.Central()->KeyOnShow(), count);
+    EXPECT_EQ(TreeSelection(), count);
+    EXPECT_TRUE(CodeBox().contains(QStringLiteral("CountChars")));
+    EXPECT_EQ(w.History()->CurrentItem().toString(), count);
+    EXPECT_FALSE(w.History()->BackEnabled());
+    EXPECT_TRUE(w.Button(34)->isEnabled()) << "Print, with an item on show";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resized.count, 0);
+
+    // Shown again, it is not filled again.
+    w.hide();
+    w.Central()->SyncToCategoryKey(trim, true);
+    w.show();
+    EXPECT_EQ(w.Central()->KeyOnShow(), trim);
+    EXPECT_EQ(w.History()->Back().toString(), count);
+}
 
 TEST_F(NavigationTest, ShowingAnItemFillsThePaneOnceAndRecordsIt)
 {
