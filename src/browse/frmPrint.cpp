@@ -8,6 +8,8 @@
 #include "browse/ucDetailInformation.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ui/CPrintJob.h"
+#include "browse/ui/PrintModule.h"
+#include "platform/Prompter.h"
 #include "platform/frmHelp.h"
 #include "platform/ui/CModalRunner.h"
 
@@ -15,10 +17,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace
 {
@@ -212,15 +213,20 @@ void frmPrint::cmdPrint_Click()
 void frmPrint::cmdSetup_Click()
 {
     QUARRY_PROC("frmPrint.cmdSetup_Click");
-    QPrinter& printer = CPrintJob::Printer();
-    printer.setCopyCount(m_copies);
-    QPrintDialog setup(&printer, this);
-    setup.setObjectName(QStringLiteral("dlgPrintSetup"));
-    setup.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (CModalRunner::Exec(setup) == QDialog::Accepted)
-        SetCopies(printer.copyCount());
+    QString why;
+    if (!CPrintJob::Available(&why)) {
+        Prompter::Current().MsgBox(CPrintJob::NoPrinterMessage() + QStringLiteral("\n\n") + why, Msg::OKOnly);
+        return;
+    }
+    const QuarryPrintModule& module = *PrintModule::Get();
+    QPrinter* printer = &CPrintJob::Printer();
+    module.setCopyCount(printer, m_copies);
+    const std::unique_ptr<QDialog> setup(module.newSetupDialog(printer, this));
+    setup->setObjectName(QStringLiteral("dlgPrintSetup"));
+    if (CModalRunner::Exec(*setup) == QDialog::Accepted)
+        SetCopies(module.copyCount(printer));
     // The copies are printed into the one job; the printer must not multiply them again.
-    printer.setCopyCount(1);
+    module.setCopyCount(printer, 1);
 }
 
 void frmPrint::cmdHelp_Click()

@@ -8,6 +8,7 @@
 #include "browse/ucDetailInformation.h"
 #include "browse/ucDetailPane.h"
 #include "browse/ui/CPrintJob.h"
+#include "browse/ui/PrintModule.h"
 #include "platform/ui/CModalRunner.h"
 #include "syntax/CRTFSyntax.h"
 
@@ -604,6 +605,38 @@ TEST_F(Printing, WithoutAPrinterTheUserNamesAPdfFileOrPrintsNothing)
     PrintWith(pane, {true, true, true}, 2);
     EXPECT_EQ(prompter.pickerTitles.size(), 1);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
+}
+
+// The window part loads the print module from beside itself; a folder without it is named in the reason, and a
+// module that is there gives a printer that prints.
+TEST(PrintModuleLoading, FromAFolderWithoutItTheFileIsNamedAndFromTheBuildItPrints)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    QString why;
+    EXPECT_EQ(PrintModule::LoadFrom(empty.path(), &why), nullptr);
+    EXPECT_TRUE(why.contains(empty.path() + QStringLiteral("/libquarry_print.so"))) << why.toStdString();
+
+    why.clear();
+    const QuarryPrintModule* module = PrintModule::LoadFrom(QStringLiteral(QUARRY_BINARY_DIR), &why);
+    ASSERT_NE(module, nullptr) << why.toStdString();
+    QPrinter* printer = module->newPrinter();
+    EXPECT_GE(module->resolution(printer), 300) << "a printer at high resolution";
+    module->setCopyCount(printer, 3);
+    EXPECT_EQ(module->copyCount(printer), 3);
+    module->prepareJob(printer, QStringLiteral("TrimNulls"));
+    EXPECT_EQ(printer->docName(), QStringLiteral("TrimNulls"));
+    EXPECT_FALSE(printer->fullPage());
+    EXPECT_EQ(module->device(printer), static_cast<QPagedPaintDevice*>(printer));
+    const std::unique_ptr<QDialog> setup(module->newSetupDialog(printer, nullptr));
+    auto* dialog = qobject_cast<QPrintDialog*>(setup.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintShowPageSize));
+    module->deletePrinter(printer);
+
+    // A program that holds the module itself (this one links it) is given that one.
+    EXPECT_EQ(PrintModule::Get(), quarry_print_module());
 }
 
 TEST_F(Printing, NowhereToPrintToSaysSoOnceAndStops)

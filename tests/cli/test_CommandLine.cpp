@@ -148,6 +148,8 @@ TEST_F(CommandLineTest, ACommandLoadsNoWidgetsAndTheWindowDoes)
     EXPECT_TRUE(shown.out.startsWith(QStringLiteral("shown "))) << Describe(shown);
     EXPECT_TRUE(shown.err.contains(QStringLiteral("libquarry_window.so")));
     EXPECT_TRUE(shown.err.contains(QStringLiteral("libQt6Widgets")));
+    // Printing's library waits for the first print or print set-up.
+    EXPECT_FALSE(shown.err.contains(QStringLiteral("libQt6PrintSupport"))) << shown.err.toStdString();
     // The window reads no picture file on its way up: Qt would try every image format plugin on the first one.
     EXPECT_FALSE(shown.err.contains(QStringLiteral("imageformats/"))) << shown.err.toStdString();
     // The PostgreSQL client (and the TLS, Kerberos and LDAP libraries under it) waits for a library on a server.

@@ -40,6 +40,7 @@ TEST(ModuleBinding, ThisProcessReadsItsPreloadListAndAllocator)
     EXPECT_EQ(start.preload, "/opt/hook.so");
     EXPECT_FALSE(ModuleBinding::OwnLibrariesFirst(start));
     // The tests run on the C library's own allocator (a sanitizer's or a preloaded one would be told here).
-    if (!earlier)
+    if (!earlier) {
         EXPECT_FALSE(start.allocatorReplaced);
+    }
 }

@@ -1,8 +1,10 @@
 #include "browse/ui/CPrintJob.h"
 
 #include "app/CProcGuard.h"
+#include "app/CQuarryError.h"
 #include "app/CResourceFile.h"
 #include "app/modFormat.h"
+#include "browse/ui/PrintModule.h"
 #include "platform/Prompter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,21 +16,20 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <functional>
-#include <limits>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace
 {
-std::unique_ptr<QPrinter> g_printer;
+// The printer shared by every job, made by the print module.
+QPrinter* g_printer = nullptr;
 CPrintJob::PdfDestination g_pdfDestination;
 CPrintJob::Clock g_clock;
 
@@ -232,7 +233,7 @@ CPrintJob::Outcome PrintToFile(const QString& file, const QList<CPrintJob::Part>
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(PdfResolution);
-        writer.setPageLayout(CPrintJob::Printer().pageLayout());
+        writer.setPageLayout(PrintModule::Get()->device(&CPrintJob::Printer())->pageLayout());
         writer.setTitle(name);
         writer.setCreator(CResourceFile::Instance().strLongAppName());
         SetUpPage(writer);
@@ -247,12 +248,25 @@ CPrintJob::Outcome PrintToFile(const QString& file, const QList<CPrintJob::Part>
 }
 } // namespace
 
+bool CPrintJob::Available(QString* why)
+{
+    return PrintModule::Get(why) != nullptr;
+}
+
 QPrinter& CPrintJob::Printer()
 {
     if (!g_printer) {
-        g_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QString why;
+        const QuarryPrintModule* module = PrintModule::Get(&why);
+        if (!module)
+            throw CQuarryError(QuarryErr::FileNotFound, QStringLiteral("CPrintJob.Printer"),
+                               QStringLiteral("Printing is not available: %1").arg(why));
+        g_printer = module->newPrinter();
         // The printer's own teardown wants the application still there.
-        qAddPostRoutine([] { g_printer.reset(); });
+        qAddPostRoutine([] {
+            PrintModule::Get()->deletePrinter(g_printer);
+            g_printer = nullptr;
+        });
     }
     return *g_printer;
 }
@@ -297,26 +311,28 @@ CPrintJob::Outcome CPrintJob::Print(const QList<Part>& parts, const QString& nam
     QUARRY_PROC("CPrintJob.Print");
     if (parts.isEmpty())
         return Outcome::Printed;
-    QPrinter& printer = Printer();
+    QString why;
+    const QuarryPrintModule* module = PrintModule::Get(&why);
+    if (!module) {
+        Prompter::Current().MsgBox(NoPrinterMessage() + QStringLiteral("\n\n") + why, Msg::OKOnly);
+        return Outcome::NoPrinter;
+    }
+    QPrinter* printer = &Printer();
+    const QString chosenFile = module->outputFileName(printer);
     // A file chosen in set-up is a destination of its own; without it and without printers, a PDF file is the
     // only one left. Either way the file is named once for the whole print.
-    if (g_pdfDestination || !printer.outputFileName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString file =
-            g_pdfDestination || printer.outputFileName().isEmpty() ? AskPdfFile(name) : printer.outputFileName();
+    if (g_pdfDestination || !chosenFile.isEmpty() || !module->anyPrinter()) {
+        const QString file = g_pdfDestination || chosenFile.isEmpty() ? AskPdfFile(name) : chosenFile;
         if (file.isEmpty())
             return Outcome::Cancelled;
         return PrintToFile(file, parts, name);
     }
 
-    if (printer.printerName().isEmpty()) {
-        const QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
-        printer.setPrinterName(fallback.isNull() ? QPrinterInfo::availablePrinters().constFirst().printerName()
-                                                 : fallback.printerName());
-    }
-    printer.setFullPage(false);
-    SetUpPage(printer);
-    printer.setDocName(name);
-    if (!printer.isValid() || !PrintParts(printer, printer.resolution(), parts)) {
+    module->nameAPrinter(printer);
+    module->prepareJob(printer, name);
+    QPagedPaintDevice& device = *module->device(printer);
+    SetUpPage(device);
+    if (!module->isValid(printer) || !PrintParts(device, module->resolution(printer), parts)) {
         Prompter::Current().MsgBox(NoPrinterMessage(), Msg::OKOnly);
         return Outcome::NoPrinter;
     }

@@ -37,7 +37,11 @@ public:
     // Prints the parts in order as one document called name (the job's name and the suggested file name).
     static Outcome Print(const QList<Part>& parts, const QString& name);
 
+    // Whether printing can be done at all: the print module loads (see PrintModule.h); why says what is missing.
+    static bool Available(QString* why = nullptr);
+
     // The printer shared by every job and the set-up dialog, so that a choice made in set-up holds for the run.
+    // Throws when printing is not available.
     static QPrinter& Printer();
 
     // Sends every print to a PDF file named by the hook, without asking anyone; the hook's empty answer counts
