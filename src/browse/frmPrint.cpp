@@ -215,7 +215,7 @@ void frmPrint::cmdSetup_Click()
     QUARRY_PROC("frmPrint.cmdSetup_Click");
     QString why;
     if (!CPrintJob::Available(&why)) {
-        Prompter::Current().MsgBox(CPrintJob::NoPrinterMessage() + QStringLiteral("\n\n") + why, Msg::OKOnly);
+        Prompter::Current().MsgBox(CPrintJob::UnavailableMessage(why), Msg::OKOnly);
         return;
     }
     const QuarryPrintModule& module = *PrintModule::Get();

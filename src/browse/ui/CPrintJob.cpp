@@ -259,8 +259,7 @@ QPrinter& CPrintJob::Printer()
         QString why;
         const QuarryPrintModule* module = PrintModule::Get(&why);
         if (!module)
-            throw CQuarryError(QuarryErr::FileNotFound, QStringLiteral("CPrintJob.Printer"),
-                               QStringLiteral("Printing is not available: %1").arg(why));
+            throw CQuarryError(QuarryErr::FileNotFound, QStringLiteral("CPrintJob.Printer"), UnavailableMessage(why));
         g_printer = module->newPrinter();
         // The printer's own teardown wants the application still there.
         qAddPostRoutine([] {
@@ -306,6 +305,11 @@ const QString& CPrintJob::NoPrinterMessage()
     return text;
 }
 
+QString CPrintJob::UnavailableMessage(const QString& why)
+{
+    return NoPrinterMessage() + QStringLiteral("\n\n") + why;
+}
+
 CPrintJob::Outcome CPrintJob::Print(const QList<Part>& parts, const QString& name)
 {
     QUARRY_PROC("CPrintJob.Print");
@@ -314,7 +318,7 @@ CPrintJob::Outcome CPrintJob::Print(const QList<Part>& parts, const QString& nam
     QString why;
     const QuarryPrintModule* module = PrintModule::Get(&why);
     if (!module) {
-        Prompter::Current().MsgBox(NoPrinterMessage() + QStringLiteral("\n\n") + why, Msg::OKOnly);
+        Prompter::Current().MsgBox(UnavailableMessage(why), Msg::OKOnly);
         return Outcome::NoPrinter;
     }
     QPrinter* printer = &Printer();

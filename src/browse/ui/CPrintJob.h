@@ -61,4 +61,6 @@ public:
     static const QString& PdfFilter();
     // Shown when no destination can be opened.
     static const QString& NoPrinterMessage();
+    // Shown when printing is not available at all: the message above and why.
+    static QString UnavailableMessage(const QString& why);
 };
